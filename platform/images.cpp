@@ -1,0 +1,432 @@
+// Images: the handle table (one picture per file, one handle per cell), loading,
+// blank images and screen capture, and drawing on the back screen with blending.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/video_internal.h"
+
+namespace {
+
+using platform_video::DecodedPng;
+
+constexpr GraphicHandle kFirstGraphHandle = 0x100000;  // far from small ints used by mistake
+constexpr double kMaxDrawSide = 16384;                 // a larger scaled draw is refused
+constexpr double kPi = 3.14159265358979323846;
+
+enum class PictureState { kPending, kReady, kFailed };
+
+// One decoded file or blank image; its cells share its texture.
+struct Picture {
+  PictureState state = PictureState::kPending;
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = true;              // false for blank images and captures
+  std::future<DecodedPng> body;      // while pending
+  SDL_Texture* texture = nullptr;
+  // The picture with a blend strength worked into its alpha, for the last strength
+  // and transparency asked for: SDL blends per-pixel alpha alone far faster than
+  // per-pixel alpha times a strength.
+  SDL_Texture* blended = nullptr;
+  int blendedKey = -1;
+  int version = 0;  // counts changes of the pixels (captures), so copies know they are stale
+  ~Picture() {
+    if (blended) SDL_DestroyTexture(blended);
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
+// What a rotated draw depends on: the cell's size on screen, the angle, and the
+// texture (with its blend strength and pixels) it is made from.
+struct Turn {
+  int w = 0;
+  int h = 0;
+  double degrees = 0;
+  const SDL_Texture* source = nullptr;
+  int blendedKey = -1;
+  int version = -1;
+  bool operator==(const Turn&) const = default;
+};
+
+// SDL's software renderer turns (and scales) the picture anew at every rotated
+// draw; a cell drawn the same way frame after frame keeps its turned pixels here
+// and is blended straight from them.
+struct TurnedCopy {
+  Turn turn;
+  SDL_Texture* texture = nullptr;  // side x side, transparent around the turned cell
+  int side = 0;
+};
+
+struct TurnedCopyCloser {
+  void operator()(TurnedCopy* copy) const {
+    if (copy->texture) SDL_DestroyTexture(copy->texture);
+    delete copy;
+  }
+};
+
+struct Graph {
+  Picture* picture;
+  SDL_Rect cell;  // the part of the picture this handle draws
+  Turn lastTurn;  // the last rotated draw's, whether or not a copy was made
+  std::unique_ptr<TurnedCopy, TurnedCopyCloser> turned;
+};
+
+std::vector<std::unique_ptr<Picture>> g_pictures;
+std::vector<Graph> g_graphs;
+platform_video::Blend g_blend{false, 255};
+
+// Textures are made streaming so their pixels can be read and rewritten later.
+SDL_Texture* MakeTexture(uint32_t format, int w, int h) {
+  SDL_Texture* texture = SDL_CreateTexture(platform_video::BackRenderer(), format,
+                                           SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+void FinishDecode(Picture& picture) {
+  DecodedPng decoded = picture.body.get();
+  if (decoded.ok) picture.texture = MakeTexture(SDL_PIXELFORMAT_ARGB8888, picture.width, picture.height);
+  if (!picture.texture) {
+    picture.state = PictureState::kFailed;
+    return;
+  }
+  SDL_UpdateTexture(picture.texture, nullptr, decoded.argb.data(), picture.width * 4);
+  picture.state = PictureState::kReady;
+}
+
+// The handle's cell once its picture can be drawn (waiting for its decode), or nullptr.
+Graph* ReadyGraph(GraphicHandle handle) {
+  const int64_t index = int64_t(handle) - kFirstGraphHandle;
+  if (index < 0 || index >= int64_t(g_graphs.size())) return nullptr;
+  Graph& graph = g_graphs[size_t(index)];
+  if (graph.picture->state == PictureState::kPending) FinishDecode(*graph.picture);
+  return graph.picture->state == PictureState::kReady ? &graph : nullptr;
+}
+
+GraphicHandle AddGraph(Picture* picture, SDL_Rect cell) {
+  g_graphs.push_back({picture, cell, {}, nullptr});
+  return kFirstGraphHandle + GraphicHandle(g_graphs.size() - 1);
+}
+
+Picture* StartLoad(const char* path) {
+  if (!platform_video::BackRenderer()) return nullptr;
+  auto picture = std::make_unique<Picture>();
+  if (!platform_video::StartPngDecode(path, &picture->width, &picture->height, &picture->body))
+    return nullptr;
+  g_pictures.push_back(std::move(picture));
+  return g_pictures.back().get();
+}
+
+// Whether count cells of across x down, cellW x cellH each, lie inside a w x h image.
+bool GridFits(int count, int across, int down, int cellW, int cellH, int w, int h) {
+  if (count < 1 || across < 1 || down < 1 || cellW < 1 || cellH < 1) return false;
+  if (int64_t(count) > int64_t(across) * down) return false;
+  return int64_t(across) * cellW <= w && int64_t(down) * cellH <= h;
+}
+
+// Each pixel's alpha becomes alpha x strength (transparent) or the strength alone.
+void FillBlended(const Picture& picture, const uint8_t* from, int fromPitch, uint8_t* to, int toPitch,
+                 uint8_t strength, bool transparent) {
+  const bool ownAlpha = transparent && picture.hasAlpha;
+  for (int y = 0; y < picture.height; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(from + size_t(y) * fromPitch);
+    auto* out = reinterpret_cast<uint32_t*>(to + size_t(y) * toPitch);
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t alpha = ownAlpha ? ((in[x] >> 24) * strength + 127) / 255 : strength;
+      out[x] = alpha << 24 | (in[x] & 0x00FFFFFFu);
+    }
+  }
+}
+
+SDL_Texture* BlendedTexture(Picture& picture, uint8_t strength, bool transparent) {
+  const int key = strength | (transparent ? 0x100 : 0);
+  if (picture.blended && picture.blendedKey == key) return picture.blended;
+  if (!picture.blended) picture.blended = MakeTexture(SDL_PIXELFORMAT_ARGB8888, picture.width, picture.height);
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0;
+  if (!picture.blended || SDL_LockTexture(picture.texture, nullptr, &from, &fromPitch) != 0) return nullptr;
+  if (SDL_LockTexture(picture.blended, nullptr, &to, &toPitch) != 0) {
+    SDL_UnlockTexture(picture.texture);
+    return nullptr;
+  }
+  FillBlended(picture, static_cast<const uint8_t*>(from), fromPitch, static_cast<uint8_t*>(to), toPitch,
+              strength, transparent);
+  SDL_UnlockTexture(picture.blended);
+  SDL_UnlockTexture(picture.texture);
+  picture.blendedKey = key;
+  return picture.blended;
+}
+
+// The texture and blend mode for one draw; nullptr when nothing would show.
+SDL_Texture* PrepareTexture(Picture& picture, bool transparent) {
+  if (g_blend.on && g_blend.alpha == 0) return nullptr;
+  if (g_blend.on && g_blend.alpha < 255) {
+    SDL_Texture* blended = BlendedTexture(picture, g_blend.alpha, transparent);
+    if (blended) SDL_SetTextureBlendMode(blended, SDL_BLENDMODE_BLEND);
+    return blended;
+  }
+  SDL_SetTextureBlendMode(picture.texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  return picture.texture;
+}
+
+// The pixels of a texture of the back renderer (streaming, so they can be read).
+class TextureRead {
+ public:
+  TextureRead(SDL_Texture* texture, const SDL_Rect* rect) : texture_(texture) {
+    if (SDL_LockTexture(texture, rect, &pixels_, &pitch_) != 0) pixels_ = nullptr;
+  }
+  ~TextureRead() {
+    if (pixels_) SDL_UnlockTexture(texture_);
+  }
+  TextureRead(const TextureRead&) = delete;
+  TextureRead& operator=(const TextureRead&) = delete;
+  const void* pixels() const { return pixels_; }
+  int pitch() const { return pitch_; }
+
+ private:
+  SDL_Texture* texture_;
+  void* pixels_ = nullptr;
+  int pitch_ = 0;
+};
+
+// An opaque picture of the back screen's own layout is copied row by row: SDL
+// would convert every pixel although the alpha byte is simply not shown.
+bool CopyOpaque(Graph& graph, int x, int y) {
+  SDL_Surface* back = platform_video::BackSurface();  // draws everything queued first
+  const SDL_Rect screen{0, 0, back->w, back->h}, at{x, y, graph.cell.w, graph.cell.h};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&at, &screen, &clipped)) return true;
+  SDL_Rect from{graph.cell.x + clipped.x - x, graph.cell.y + clipped.y - y, clipped.w, clipped.h};
+  TextureRead source(graph.picture->texture, &from);
+  if (!source.pixels()) return false;
+  for (int row = 0; row < clipped.h; ++row)
+    std::memcpy(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + row) * back->pitch + size_t(clipped.x) * 4,
+                static_cast<const uint8_t*>(source.pixels()) + size_t(row) * source.pitch(), size_t(clipped.w) * 4);
+  return true;
+}
+
+bool PlainCopyFits(const Graph& graph, const SDL_FRect& dst, double degrees, bool transparent) {
+  Uint32 format = 0;
+  SDL_QueryTexture(graph.picture->texture, &format, nullptr, nullptr, nullptr);
+  return !transparent && !g_blend.on && degrees == 0.0 && dst.w == graph.cell.w && dst.h == graph.cell.h &&
+         SDL_BITSPERPIXEL(format) == 32 && SDL_PIXELORDER(format) == SDL_PACKEDORDER_ARGB;
+}
+
+// Where the turned cell sits in its copy: centred on a square that holds it at any angle.
+SDL_FRect PlaceInCopy(const Turn& turn, int side) {
+  return {float((side - turn.w) / 2), float((side - turn.h) / 2), float(turn.w), float(turn.h)};
+}
+
+// The source handed to the copy's own renderer: the cell alone when it is not
+// scaled, else the whole picture, so SDL samples exactly what it samples on screen.
+SDL_Texture* CopySource(SDL_Renderer* renderer, SDL_Texture* from, const Graph& graph, SDL_Rect* cell) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(from, nullptr, nullptr, &w, &h);
+  const bool scaled = graph.cell.w != graph.lastTurn.w || graph.cell.h != graph.lastTurn.h;
+  SDL_Rect area = scaled ? SDL_Rect{0, 0, w, h} : graph.cell;
+  *cell = scaled ? graph.cell : SDL_Rect{0, 0, graph.cell.w, graph.cell.h};
+  TextureRead pixels(from, &area);
+  if (!pixels.pixels()) return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+  if (!texture) return nullptr;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);  // copies colour and alpha as they come
+  SDL_UpdateTexture(texture, nullptr, pixels.pixels(), pixels.pitch());
+  return texture;
+}
+
+// Turns the cell with SDL's own software renderer onto a transparent square.
+bool TurnInto(SDL_Surface* canvas, SDL_Texture* from, const Graph& graph, int side) {
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+  if (!renderer) return false;
+  SDL_Rect cell;
+  SDL_Texture* source = CopySource(renderer, from, graph, &cell);
+  const SDL_FRect dst = PlaceInCopy(graph.lastTurn, side);
+  bool ok = source && SDL_RenderCopyExF(renderer, source, &cell, &dst, graph.lastTurn.degrees, nullptr,
+                                        SDL_FLIP_NONE) == 0;
+  SDL_RenderFlush(renderer);
+  if (source) SDL_DestroyTexture(source);
+  SDL_DestroyRenderer(renderer);
+  return ok;
+}
+
+std::unique_ptr<TurnedCopy, TurnedCopyCloser> MakeTurnedCopy(const Graph& graph, SDL_Texture* from) {
+  const int side = int(std::ceil(std::hypot(graph.lastTurn.w, graph.lastTurn.h))) + 2;
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!canvas) return nullptr;
+  SDL_FillRect(canvas, nullptr, 0);
+  std::unique_ptr<TurnedCopy, TurnedCopyCloser> copy(new TurnedCopy{graph.lastTurn});
+  copy->side = side;
+  if (TurnInto(canvas, from, graph, side)) copy->texture = MakeTexture(SDL_PIXELFORMAT_ARGB8888, side, side);
+  if (copy->texture) SDL_UpdateTexture(copy->texture, nullptr, canvas->pixels, canvas->pitch);
+  SDL_FreeSurface(canvas);
+  if (!copy->texture) return nullptr;
+  SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
+  return copy;
+}
+
+// The turned copy for this draw, made at the second draw in a row with the same
+// turn; nullptr where SDL's own draw must be used. Blending leaves pixels the
+// copy keeps transparent as they were, so only blended draws use one; and a turn
+// reaching past the top or left edge is left to SDL, whose placement there rounds
+// towards zero.
+TurnedCopy* TurnedFor(Graph& graph, SDL_Texture* texture, const SDL_FRect& dst, double degrees) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(texture, &mode);
+  const Picture& picture = *graph.picture;
+  const Turn turn{int(dst.w), int(dst.h), degrees, texture, texture == picture.blended ? picture.blendedKey : -1,
+                  picture.version};
+  const bool repeated = turn == graph.lastTurn;
+  graph.lastTurn = turn;
+  if (graph.turned && !(graph.turned->turn == turn)) graph.turned.reset();
+  const double reach = std::ceil(std::hypot(dst.w, dst.h)) / 2 + 2;
+  if (mode != SDL_BLENDMODE_BLEND || dst.x + dst.w / 2 < reach || dst.y + dst.h / 2 < reach) return nullptr;
+  if (!graph.turned && repeated) graph.turned = MakeTurnedCopy(graph, texture);
+  return graph.turned.get();
+}
+
+int DrawTurned(Graph& graph, SDL_Texture* texture, const SDL_FRect& dst, double degrees) {
+  SDL_Renderer* renderer = platform_video::BackRenderer();
+  TurnedCopy* copy = TurnedFor(graph, texture, dst, degrees);
+  if (!copy) return SDL_RenderCopyExF(renderer, texture, &graph.cell, &dst, degrees, nullptr, SDL_FLIP_NONE);
+  const SDL_FRect place = PlaceInCopy(copy->turn, copy->side);
+  const SDL_Rect at{int(dst.x - place.x), int(dst.y - place.y), copy->side, copy->side};
+  return SDL_RenderCopy(renderer, copy->texture, nullptr, &at);
+}
+
+int DrawCell(Graph& graph, const SDL_FRect& dst, double degrees, bool transparent) {
+  if (PlainCopyFits(graph, dst, degrees, transparent)) return CopyOpaque(graph, int(dst.x), int(dst.y)) ? 0 : -1;
+  SDL_Texture* texture = PrepareTexture(*graph.picture, transparent);
+  if (!texture) return 0;
+  if (degrees == 0.0) return SDL_RenderCopyF(platform_video::BackRenderer(), texture, &graph.cell, &dst);
+  return DrawTurned(graph, texture, dst, degrees);
+}
+
+// Copies the part of the back screen at (x, y) into the cell, clipped to both.
+int CaptureInto(Graph& graph, int x, int y, int w, int h) {
+  SDL_Rect from{x, y, std::min(w, graph.cell.w), std::min(h, graph.cell.h)};
+  const SDL_Rect screen{0, 0, platform_video::kScreenWidth, platform_video::kScreenHeight};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&from, &screen, &clipped)) return 0;
+  SDL_Rect to{graph.cell.x + clipped.x - x, graph.cell.y + clipped.y - y, clipped.w, clipped.h};
+  const SDL_Surface* back = platform_video::BackSurface();
+  Picture& picture = *graph.picture;
+  void* pixels = nullptr;
+  int pitch = 0;
+  Uint32 format = 0;
+  SDL_QueryTexture(picture.texture, &format, nullptr, nullptr, nullptr);
+  if (SDL_LockTexture(picture.texture, &to, &pixels, &pitch) != 0) return -1;
+  const auto* source = static_cast<const uint8_t*>(back->pixels) + clipped.y * back->pitch + clipped.x * 4;
+  SDL_ConvertPixels(clipped.w, clipped.h, back->format->format, source, back->pitch, format, pixels, pitch);
+  SDL_UnlockTexture(picture.texture);
+  picture.blendedKey = -1;
+  ++picture.version;
+  return 0;
+}
+
+}  // namespace
+
+namespace platform_video {
+
+Blend CurrentBlend() { return g_blend; }
+
+void ImagesClose() {
+  StopPngDecoders();
+  g_graphs.clear();
+  g_pictures.clear();
+  g_blend = {false, 255};
+}
+
+}  // namespace platform_video
+
+// ---- Loading ----------------------------------------------------------------------------
+
+GraphicHandle LoadGraph(const char* path, int) {
+  Picture* picture = StartLoad(path);
+  if (!picture) return -1;
+  return AddGraph(picture, {0, 0, picture->width, picture->height});
+}
+
+int LoadDivGraph(const char* path, int count, int across, int down, int cellW, int cellH,
+                 GraphicHandle* handles, int) {
+  if (!handles || !GridFits(count, across, down, cellW, cellH, platform_video::kMaxImageSide,
+                            platform_video::kMaxImageSide))
+    return -1;
+  Picture* picture = StartLoad(path);
+  if (!picture) return -1;
+  if (!GridFits(count, across, down, cellW, cellH, picture->width, picture->height)) {
+    g_pictures.pop_back();  // the grid does not lie inside this image: nothing loads
+    return -1;
+  }
+  for (int k = 0; k < count; ++k)
+    handles[k] = AddGraph(picture, {k % across * cellW, k / across * cellH, cellW, cellH});
+  return 0;
+}
+
+GraphicHandle MakeGraph(int w, int h, int) {
+  using platform_video::kMaxImageSide;
+  if (!platform_video::BackRenderer() || w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide)
+    return -1;
+  auto picture = std::make_unique<Picture>();
+  picture->width = w;
+  picture->height = h;
+  picture->texture = MakeTexture(SDL_PIXELFORMAT_RGB888, w, h);
+  if (!picture->texture) return -1;
+  std::vector<uint32_t> black(size_t(w) * h, 0);
+  SDL_UpdateTexture(picture->texture, nullptr, black.data(), w * 4);
+  picture->hasAlpha = false;
+  picture->state = PictureState::kReady;
+  g_pictures.push_back(std::move(picture));
+  return AddGraph(g_pictures.back().get(), {0, 0, w, h});
+}
+
+int GetGraphSize(GraphicHandle handle, int* w, int* hgt) {
+  Graph* graph = ReadyGraph(handle);
+  if (!graph) return -1;
+  if (w) *w = graph->cell.w;
+  if (hgt) *hgt = graph->cell.h;
+  return 0;
+}
+
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, GraphicHandle handle, int) {
+  Graph* graph = ReadyGraph(handle);
+  if (!graph || x2 <= x1 || y2 <= y1) return -1;
+  return CaptureInto(*graph, x1, y1, x2 - x1, y2 - y1);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+int DrawGraph(int x, int y, GraphicHandle handle, int transparent) {
+  Graph* graph = ReadyGraph(handle);
+  if (!graph) return -1;
+  const SDL_FRect dst{float(x), float(y), float(graph->cell.w), float(graph->cell.h)};
+  return DrawCell(*graph, dst, 0.0, transparent != 0);
+}
+
+int DrawRotaGraph(int x, int y, double scale, double angle, GraphicHandle handle, int transparent,
+                  int) {
+  Graph* graph = ReadyGraph(handle);
+  if (!graph || !std::isfinite(scale) || !std::isfinite(angle)) return -1;
+  const double w = std::round(graph->cell.w * scale), h = std::round(graph->cell.h * scale);
+  if (w < 1 || h < 1) return 0;  // shrunk to nothing
+  if (w > kMaxDrawSide || h > kMaxDrawSide) return -1;
+  // Whole pixels, so a scaled picture keeps its centre where it was asked for.
+  const SDL_FRect dst{float(std::floor(x - w / 2 + 0.5)), float(std::floor(y - h / 2 + 0.5)),
+                      float(w), float(h)};
+  return DrawCell(*graph, dst, angle * 180.0 / kPi, transparent != 0);
+}
+
+int SetDrawBlendMode(int mode, int alpha) {
+  if (mode == 0) {
+    g_blend = {false, 255};
+    return 0;
+  }
+  if (mode != 1) return -1;  // only alpha blending is offered
+  g_blend = {true, uint8_t(std::clamp(alpha, 0, 255))};
+  return 0;
+}

@@ -1,0 +1,29 @@
+// Hooks for the headless integration tests of the real platform. The game never
+// includes this header.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace platform_testing {
+
+// ---- Video and input (platform/video.cpp, platform/input.cpp) --------------------
+// Before DxLib_Init: run with no visible window; the back screen is still the
+// 640x480 surface drawn in software, exactly as in play.
+void SetHeadless(bool headless);
+uint32_t BackScreenPixel(int x, int y);  // 0xAARRGGBB of the back screen
+const uint32_t* BackScreenPixels();      // 640x480, row by row
+void InjectKey(int code, bool down);     // DirectInput code, as if pressed on the keyboard
+void InjectPad(int pad, int mask);       // overrides pad 1 or 2's mask; -1 ends the override
+void RequestClose();                     // as if the window manager closed the window
+void SeedRand(unsigned seed);
+
+// ---- Sound (platform/sound.cpp) ----------------------------------------------------
+// Mixes count stereo frames as the audio callback would, into out (2 * count samples).
+void MixForTest(int16_t* out, size_t count);
+size_t SoundLengthFrames(int handle);  // decoded length at the device rate, 0 if none
+int SoundSourceRate(int handle);       // the file's own sample rate, 0 if none
+
+// ---- Movies (platform/movie.cpp) -----------------------------------------------------
+int MovieFramesShown();  // frames the last PlayMovie put on the window
+
+}  // namespace platform_testing
