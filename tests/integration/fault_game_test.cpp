@@ -1,0 +1,220 @@
+// The whole game on the real platform headless, in a copy of the staged game
+// folder that a fault has damaged: the data tree missing, one data file
+// missing, empty, cut to half or replaced by random bytes, the settings folder
+// missing or read-only, joypad numbers that no joypad has. Each run starts the
+// game, plays its scenes for thousands of frames under seeded random keys and
+// joypad masks, closes the window and must end as the program does: exit 0
+// with the settings written. Each run is a forked child, so its globals start
+// at zero and its leaks are its own (the sanitizer build checks them as the
+// child exits).
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/integration/fault_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fault_support::GameFolder;
+using fault_support::Lines;
+using fault_support::Pass;
+using fault_support::ReadText;
+using fault_support::StageDir;
+
+constexpr int kFrames = 2000;
+constexpr int kShards = 16;  // the per-file matrix is split over this many tests, run side by side
+constexpr int kExitSetUpFailed = 1;
+constexpr int kExitBadScene = 10;
+constexpr int kExitNoSettings = 11;
+
+// The game's pace and its 1.5 s pause after a point run on SDL's clock; in this
+// program that clock leaps ahead at every look, so a run takes no real time.
+Uint64 gFakeMs = 0;
+constexpr Uint64 kLeapMs = 20;
+
+std::vector<fs::path> DataFiles() {
+  std::vector<fs::path> files;
+  if (!fs::exists(StageDir() / "dat")) return files;
+  for (const auto& e : fs::recursive_directory_iterator(StageDir() / "dat"))
+    if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+      files.push_back(fs::relative(e.path(), StageDir()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Keys a player taps: the menus' and both players' in the match.
+constexpr int kKeys[] = {KeyReturn, KeyZ,  KeyX, KeyEsc, KeyUp,        KeyDown,  KeyLeft,         KeyRight,
+                         KeyF1,     KeyD,  KeyG, KeyR,   KeySemicolon, KeyComma, KeyRightBracket, KeyAt};
+
+// The program's own start, loop and end, with a key tapped every other frame,
+// joypad masks now and then, and the window closed after kFrames passes.
+// Gives the exit code the program would.
+int PlayGame(unsigned seed) {
+  std::mt19937 rng(seed);
+  fault_support::StartGame();
+  PlayMovie("./dat/movie/logo.wmv", 1, kPlayOnce);
+  int held = 0;
+  for (int frame = 0;; ++frame) {
+    if (held) platform_testing::InjectKey(held, false);
+    held = 0;
+    // Quit is chosen only near the end, so the run lasts.
+    bool quitting = CurrentScene == TitleScene && TitleCursor == 4 && frame < kFrames - 200;
+    if (frame % 2 == 0 && !quitting) {
+      held = kKeys[std::uniform_int_distribution<size_t>(0, std::size(kKeys) - 1)(rng)];
+      platform_testing::InjectKey(held, true);
+    }
+    if (frame % 7 == 0) platform_testing::InjectPad(1 + frame % 2, int(rng() & 0xFFFF));
+    if (frame == kFrames) platform_testing::RequestClose();
+    if (!Pass()) break;
+    if (CurrentScene < 0 || CurrentScene > QuitScene) return kExitBadScene;
+  }
+  ExitSystem();
+  return 0;
+}
+
+// Runs the game in a child inside folder, after prepare (run in the child);
+// the child's exit code, or -1 if it died.
+int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; }) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.Path().c_str()) != 0 || !prepare()) _exit(kExitSetUpFailed);
+    std::exit(PlayGame(seed));  // exit, not _exit: the leak check runs as the child ends
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As RunIn, and the settings file must be written afresh at the end.
+int RunAndSave(const GameFolder& folder, unsigned seed) {
+  const std::string settings = folder.Path("setting/myset.dat");
+  fs::remove(settings);
+  int code = RunIn(folder, seed);
+  return code == 0 && !fs::exists(settings) ? kExitNoSettings : code;
+}
+
+// The damage done to one file.
+enum class Damage { Missing, Empty, Half, RandomBytes };
+
+void Apply(Damage damage, const fs::path& file, unsigned seed) {
+  if (damage == Damage::Missing) {
+    fs::remove(file);
+    return;
+  }
+  std::string bytes = ReadText(file.string());
+  if (damage == Damage::Empty) bytes.clear();
+  if (damage == Damage::Half) bytes.resize(bytes.size() / 2);
+  if (damage == Damage::RandomBytes) {
+    std::mt19937 rng(seed);
+    for (char& c : bytes) c = char(rng());
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const char* NameOf(Damage d) {
+  switch (d) {
+    case Damage::Missing: return "missing";
+    case Damage::Empty: return "empty";
+    case Damage::Half: return "cut to half";
+    case Damage::RandomBytes: return "random bytes";
+  }
+  return "";
+}
+
+class FaultGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DataFiles().empty()) GTEST_SKIP() << "no staged data tree in QUILLBY_STAGE_DIR";
+  }
+};
+
+TEST_F(FaultGameTest, TheWholeDataTreeMissing) {
+  GameFolder folder;
+  fs::remove_all(folder.Path("dat"));
+  EXPECT_EQ(RunAndSave(folder, 1), 0);
+}
+
+// The settings folder missing or read-only: the game plays and exits 0, and
+// nothing is created or changed.
+TEST_F(FaultGameTest, TheSettingsFolderMissingOrReadOnly) {
+  {
+    GameFolder folder;
+    fs::remove_all(folder.Path("setting"));
+    EXPECT_EQ(RunIn(folder, 2), 0);
+    EXPECT_FALSE(fs::exists(folder.Path("setting")));
+  }
+  GameFolder folder;
+  const std::string before = ReadText(folder.Path("setting/myset.dat"));
+  const std::string setting = folder.Path("setting");
+  // Root writes anywhere, so the folder is made read-only by a read-only bind
+  // mount in the child's own mount namespace.
+  int code = RunIn(folder, 3, [&] {
+    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(setting.c_str(), setting.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, setting.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  });
+  if (code == kExitSetUpFailed) GTEST_SKIP() << "this machine refuses private mounts";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadText(folder.Path("setting/myset.dat")), before);
+  EXPECT_FALSE(fs::exists(folder.Path("setting/myset.dat.tmp")));
+}
+
+// Joypad numbers no joypad has, with random masks on both pads through every
+// screen: the game plays, and each number is written back as it was read
+// unless a key configuration gave that row a real input bit.
+TEST_F(FaultGameTest, OutOfRangeJoypadNumbersInTheSettingsFile) {
+  const std::string file =
+      "5\r\n1\r\n1\r\n1\r\n-1\r\n16\r\n99\r\n2147483647\r\n-2147483648\r\n4\r\n11\r\n"
+      "16\r\n-7\r\n1\r\n2\r\n1000\r\n5\r\n-1\r\n\r\n";
+  GameFolder folder;
+  std::ofstream(folder.Path("setting/myset.dat"), std::ios::binary | std::ios::trunc) << file;
+  EXPECT_EQ(RunIn(folder, 4), 0);
+  const std::vector<std::string> before = Lines(file);
+  const std::vector<std::string> after = Lines(ReadText(folder.Path("setting/myset.dat")));
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t line = 4; line < 18; ++line) {
+    SCOPED_TRACE("line " + std::to_string(line + 1));
+    int value = std::atoi(after[line].c_str());
+    EXPECT_TRUE(after[line] == before[line] || (value >= 0 && value < kPadBits)) << after[line];
+  }
+}
+
+class FaultDataFileTest : public FaultGameTest, public ::testing::WithParamInterface<int> {};
+
+// Every data file in turn, with each of the four damages.
+TEST_P(FaultDataFileTest, OneDataFileDamaged) {
+  const std::vector<fs::path> files = DataFiles();
+  for (size_t i = size_t(GetParam()); i < files.size(); i += kShards) {
+    for (Damage damage : {Damage::Missing, Damage::Empty, Damage::Half, Damage::RandomBytes}) {
+      SCOPED_TRACE(files[i].string() + " " + NameOf(damage));
+      GameFolder folder;
+      Apply(damage, folder.Path(files[i].string()), unsigned(i));
+      EXPECT_EQ(RunAndSave(folder, unsigned(i) * 4 + unsigned(damage)), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, FaultDataFileTest, ::testing::Range(0, kShards));
+
+}  // namespace
+
+// The platform's calls resolve to these before SDL's own.
+extern "C" Uint64 SDL_GetTicks64(void) { return gFakeMs += kLeapMs; }
+extern "C" Uint32 SDL_GetTicks(void) { return Uint32(gFakeMs += kLeapMs); }
+extern "C" void SDL_Delay(Uint32 ms) { gFakeMs += ms; }
