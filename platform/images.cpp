@@ -1,6 +1,9 @@
 // Images: the handle table (one picture per file, one handle per cell), loading,
 // blank images and screen capture, and drawing on the back screen with blending.
 #include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +220,89 @@ bool PlainCopyFits(const Graph& graph, const SDL_FRect& dst, double degrees, boo
          SDL_BITSPERPIXEL(format) == 32 && SDL_PIXELORDER(format) == SDL_PACKEDORDER_ARGB;
 }
 
+// Whether a draw blends straight from the picture's own pixels: unscaled, unturned,
+// with an alpha channel that says how much of each pixel covers the screen.
+bool PlainBlendFits(const Graph& graph, SDL_Texture* texture, const SDL_FRect& dst) {
+  Uint32 format = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  SDL_GetTextureBlendMode(texture, &mode);
+  return format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND && dst.w == graph.cell.w &&
+         dst.h == graph.cell.h;
+}
+
+// Every channel of p times k / 256, rounded down; red with blue and alpha with
+// green are worked in pairs, one multiply each.
+uint32_t ScaleChannels(uint32_t p, uint32_t k) {
+  const uint32_t redBlue = ((p & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+  const uint32_t alphaGreen = ((p >> 8 & 0x00FF00FFu) * k) & 0xFF00FF00u;
+  return redBlue | alphaGreen;
+}
+
+// Four pixels at once: each channel becomes (s x a >> 8) + (d x (255 - a) >> 8),
+// and a pixel of alpha 0 or 255 is left or copied as it is, as SDL does.
+#ifdef __SSE2__
+const uint32_t* BlendFour(const uint32_t* from, uint32_t* to, const uint32_t* end) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255), max16 = _mm_set1_epi16(255);
+  const __m128i alphaByte = _mm_set1_epi32(int(0xFF000000u));
+  for (; from + 4 <= end; from += 4, to += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i none = _mm_cmpeq_epi32(alpha, zero), whole = _mm_cmpeq_epi32(alpha, opaque);
+    if (_mm_movemask_epi8(none) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    const __m128i sa = _mm_or_si128(s, alphaByte);  // the alpha byte mixes toward 255
+    const __m128i rawLo = _mm_unpacklo_epi8(s, zero), rawHi = _mm_unpackhi_epi8(s, zero);
+    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rawLo, 0xFF), 0xFF);
+    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rawHi, 0xFF), 0xFF);
+    const __m128i lo = _mm_add_epi16(
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sa, zero), aLo), 8),
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(max16, aLo)), 8));
+    const __m128i hi = _mm_add_epi16(
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sa, zero), aHi), 8),
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(max16, aHi)), 8));
+    const __m128i kept = _mm_or_si128(_mm_and_si128(none, d), _mm_and_si128(whole, s));
+    const __m128i out = _mm_or_si128(kept, _mm_andnot_si128(_mm_or_si128(none, whole), _mm_packus_epi16(lo, hi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), out);
+  }
+  return from;
+}
+#endif
+
+// One row, mixed to the same bytes as SDL's own blitter, but faster, and skipping
+// the fully transparent pixels that fill most of a scrolling band or a sprite's cell.
+void BlendRow(const uint32_t* from, uint32_t* to, int count) {
+  const uint32_t* end = from + count;
+#ifdef __SSE2__
+  const uint32_t* rest = BlendFour(from, to, end);
+  to += rest - from;
+  from = rest;
+#endif
+  for (; from < end; ++from, ++to) {
+    const uint32_t s = *from, alpha = s >> 24;
+    if (alpha == 0) continue;
+    *to = alpha == 255 ? s : ScaleChannels(s | 0xFF000000u, alpha) + ScaleChannels(*to, 255 - alpha);
+  }
+}
+
+// SDL's software blend of per-pixel alpha visits every pixel at several times this
+// cost; the heaviest scenes blend two full-screen bands each frame.
+bool BlendPlain(Graph& graph, SDL_Texture* texture, int x, int y) {
+  SDL_Surface* back = platform_video::BackSurface();  // draws everything queued first
+  const SDL_Rect screen{0, 0, back->w, back->h}, at{x, y, graph.cell.w, graph.cell.h};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&at, &screen, &clipped)) return true;
+  SDL_Rect from{graph.cell.x + clipped.x - x, graph.cell.y + clipped.y - y, clipped.w, clipped.h};
+  TextureRead source(texture, &from);
+  if (!source.pixels()) return false;
+  for (int row = 0; row < clipped.h; ++row)
+    BlendRow(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pixels()) + size_t(row) * source.pitch()),
+             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + row) * back->pitch) +
+                 clipped.x,
+             clipped.w);
+  return true;
+}
+
 // Where the turned cell sits in its copy: centred on a square that holds it at any angle.
 SDL_FRect PlaceInCopy(const Turn& turn, int side) {
   return {float((side - turn.w) / 2), float((side - turn.h) / 2), float(turn.w), float(turn.h)};
@@ -303,6 +389,8 @@ int DrawCell(Graph& graph, const SDL_FRect& dst, double degrees, bool transparen
   if (PlainCopyFits(graph, dst, degrees, transparent)) return CopyOpaque(graph, int(dst.x), int(dst.y)) ? 0 : -1;
   SDL_Texture* texture = PrepareTexture(*graph.picture, transparent);
   if (!texture) return 0;
+  if (degrees == 0.0 && PlainBlendFits(graph, texture, dst))
+    return BlendPlain(graph, texture, int(dst.x), int(dst.y)) ? 0 : -1;
   if (degrees == 0.0) return SDL_RenderCopyF(platform_video::BackRenderer(), texture, &graph.cell, &dst);
   return DrawTurned(graph, texture, dst, degrees);
 }

@@ -1,11 +1,13 @@
 // The real platform's images, headless: PNG loading and cells, failed loads,
 // transparency, blending, rotation, scaling and screen capture, checked by pixel.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <png.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -374,6 +376,59 @@ TEST_F(ImagesTest, RepeatedRotatedDrawsGiveTheSamePixelsAsTheFirst) {
   const std::vector<uint32_t> after = drawWhole();
   EXPECT_GT(Differing(after, before), 0u);
   EXPECT_EQ(Differing(drawWhole(), after), 0u);
+}
+
+// Transparent pictures are blended by the platform's own loop: it must give the
+// very bytes SDL's software blitter gives for the same pixels, for every alpha,
+// at the screen's edges and for cells of a sheet.
+TEST_F(ImagesTest, TransparentDrawsMixExactlyAsSdlBlits) {
+  constexpr int kW = 75, kH = 64;  // not a multiple of four: the row's tail is mixed too
+  std::vector<uint32_t> backdropPixels(640 * 480), picturePixels(size_t(kW) * kH);
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (uint32_t& p : backdropPixels) p = next() | 0xFF000000u;
+  for (size_t i = 0; i < picturePixels.size(); ++i) {
+    const uint32_t runs[] = {0, 255, uint32_t(i % 256)};  // runs of clear, opaque and every alpha
+    picturePixels[i] = runs[i / 7 % 3] << 24 | (next() & 0xFFFFFF);
+  }
+  const GraphicHandle backdrop = LoadGraph(WritePng("noise.png", 640, 480, backdropPixels).c_str(), 0);
+  const std::string picturePath = WritePng("picture.png", kW, kH, picturePixels);
+  const GraphicHandle whole = LoadGraph(picturePath.c_str(), 0);
+  GraphicHandle cells[2] = {-1, -1};
+  ASSERT_EQ(LoadDivGraph(picturePath.c_str(), 2, 1, 2, kW, kH / 2, cells, 0), 0);
+
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(picturePixels.data(), kW, kH, 32, kW * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(source && expected);
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+  struct Case {
+    const char* what;
+    GraphicHandle handle;
+    SDL_Rect cell;
+    int x, y;
+  };
+  const std::vector<Case> cases = {
+      {"inside", whole, {0, 0, kW, kH}, 100, 50},         {"past the left", whole, {0, 0, kW, kH}, -30, 200},
+      {"past the right", whole, {0, 0, kW, kH}, 600, 10}, {"past the bottom", whole, {0, 0, kW, kH}, 300, 450},
+      {"second cell", cells[1], {0, kH / 2, kW, kH / 2}, 7, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClsDrawScreen();
+    DrawGraph(0, 0, backdrop, 0);
+    ASSERT_EQ(DrawGraph(c.x, c.y, c.handle, 1), 0);
+    std::memcpy(expected->pixels, backdropPixels.data(), backdropPixels.size() * 4);
+    SDL_Rect cell = c.cell, at{c.x, c.y, 0, 0};
+    ASSERT_EQ(SDL_BlitSurface(source, &cell, expected, &at), 0);
+    const std::vector<uint32_t> drawn = Screen();
+    const auto* want = static_cast<const uint32_t*>(expected->pixels);
+    size_t differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) differing += (drawn[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u);
+  }
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(source);
 }
 
 TEST_F(ImagesTest, CapturedScreenDrawsBackAsItWas) {
