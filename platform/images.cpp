@@ -220,15 +220,24 @@ bool PlainCopyFits(const Graph& graph, const SDL_FRect& dst, double degrees, boo
          SDL_BITSPERPIXEL(format) == 32 && SDL_PIXELORDER(format) == SDL_PACKEDORDER_ARGB;
 }
 
-// Whether a draw blends straight from the picture's own pixels: unscaled, unturned,
-// with an alpha channel that says how much of each pixel covers the screen.
-bool PlainBlendFits(const Graph& graph, SDL_Texture* texture, const SDL_FRect& dst) {
+// How much of each source pixel covers the screen: its own alpha, or none of it
+// (an opaque draw or a picture without alpha), times the blend strength.
+struct Coverage {
+  bool ownAlpha;
+  uint32_t strength;  // 1 to 255
+};
+
+// Whether a draw blends straight from the picture's own pixels: unscaled and
+// unturned, with the picture's alpha or a blend strength to say how much shows.
+bool PlainBlendFits(const Graph& graph, const SDL_FRect& dst, double degrees, bool transparent, Coverage* coverage) {
   Uint32 format = 0;
-  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-  SDL_GetTextureBlendMode(texture, &mode);
-  return format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND && dst.w == graph.cell.w &&
-         dst.h == graph.cell.h;
+  SDL_QueryTexture(graph.picture->texture, &format, nullptr, nullptr, nullptr);
+  if (degrees != 0.0 || dst.w != graph.cell.w || dst.h != graph.cell.h) return false;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  const bool ownAlpha = transparent && graph.picture->hasAlpha && format == SDL_PIXELFORMAT_ARGB8888;
+  const uint32_t strength = g_blend.on ? g_blend.alpha : 255;
+  *coverage = {ownAlpha, strength};
+  return strength < 255 || ownAlpha;
 }
 
 // Every channel of p times k / 256, rounded down; red with blue and alpha with
@@ -239,22 +248,38 @@ uint32_t ScaleChannels(uint32_t p, uint32_t k) {
   return redBlue | alphaGreen;
 }
 
+// The pixel's alpha times the strength, rounded to nearest (x / 255 exactly as
+// (x + 1 + (x >> 8)) >> 8 for every x the product can take).
+uint32_t CoveredAlpha(uint32_t pixel, Coverage coverage) {
+  if (!coverage.ownAlpha) return coverage.strength;
+  if (coverage.strength == 255) return pixel >> 24;
+  const uint32_t x = (pixel >> 24) * coverage.strength + 127;
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+#ifdef __SSE2__
+__m128i CoveredAlphaFour(__m128i s, Coverage coverage) {
+  if (!coverage.ownAlpha) return _mm_set1_epi32(int(coverage.strength));
+  const __m128i alpha = _mm_srli_epi32(s, 24);
+  if (coverage.strength == 255) return alpha;
+  const __m128i x = _mm_add_epi32(_mm_mullo_epi16(alpha, _mm_set1_epi32(int(coverage.strength))), _mm_set1_epi32(127));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+}
+
 // Four pixels at once: each channel becomes (s x a >> 8) + (d x (255 - a) >> 8),
 // and a pixel of alpha 0 or 255 is left or copied as it is, as SDL does.
-#ifdef __SSE2__
-const uint32_t* BlendFour(const uint32_t* from, uint32_t* to, const uint32_t* end) {
+const uint32_t* BlendFour(const uint32_t* from, uint32_t* to, const uint32_t* end, Coverage coverage) {
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255), max16 = _mm_set1_epi16(255);
   const __m128i alphaByte = _mm_set1_epi32(int(0xFF000000u));
   for (; from + 4 <= end; from += 4, to += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i alpha = CoveredAlphaFour(s, coverage);
     const __m128i none = _mm_cmpeq_epi32(alpha, zero), whole = _mm_cmpeq_epi32(alpha, opaque);
     if (_mm_movemask_epi8(none) == 0xFFFF) continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
     const __m128i sa = _mm_or_si128(s, alphaByte);  // the alpha byte mixes toward 255
-    const __m128i rawLo = _mm_unpacklo_epi8(s, zero), rawHi = _mm_unpackhi_epi8(s, zero);
-    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rawLo, 0xFF), 0xFF);
-    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rawHi, 0xFF), 0xFF);
+    const __m128i pairs = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs), aHi = _mm_unpackhi_epi32(pairs, pairs);
     const __m128i lo = _mm_add_epi16(
         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sa, zero), aLo), 8),
         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(max16, aLo)), 8));
@@ -269,37 +294,39 @@ const uint32_t* BlendFour(const uint32_t* from, uint32_t* to, const uint32_t* en
 }
 #endif
 
-// One row, mixed to the same bytes as SDL's own blitter, but faster, and skipping
-// the fully transparent pixels that fill most of a scrolling band or a sprite's cell.
-void BlendRow(const uint32_t* from, uint32_t* to, int count) {
+// One row, mixed to the same bytes as SDL's own blitter gives for the covered
+// alpha, but faster, and skipping the fully transparent pixels that fill most of
+// a scrolling band or a sprite's cell.
+void BlendRow(const uint32_t* from, uint32_t* to, int count, Coverage coverage) {
   const uint32_t* end = from + count;
 #ifdef __SSE2__
-  const uint32_t* rest = BlendFour(from, to, end);
+  const uint32_t* rest = BlendFour(from, to, end, coverage);
   to += rest - from;
   from = rest;
 #endif
   for (; from < end; ++from, ++to) {
-    const uint32_t s = *from, alpha = s >> 24;
+    const uint32_t s = *from, alpha = CoveredAlpha(s, coverage);
     if (alpha == 0) continue;
     *to = alpha == 255 ? s : ScaleChannels(s | 0xFF000000u, alpha) + ScaleChannels(*to, 255 - alpha);
   }
 }
 
-// SDL's software blend of per-pixel alpha visits every pixel at several times this
-// cost; the heaviest scenes blend two full-screen bands each frame.
-bool BlendPlain(Graph& graph, SDL_Texture* texture, int x, int y) {
+// SDL's software blend visits every pixel at several times this cost, and a
+// strength would need a copy of the picture with it worked into the alpha; the
+// heaviest scenes blend two full-screen bands each frame.
+bool BlendPlain(Graph& graph, Coverage coverage, int x, int y) {
   SDL_Surface* back = platform_video::BackSurface();  // draws everything queued first
   const SDL_Rect screen{0, 0, back->w, back->h}, at{x, y, graph.cell.w, graph.cell.h};
   SDL_Rect clipped;
   if (!SDL_IntersectRect(&at, &screen, &clipped)) return true;
   SDL_Rect from{graph.cell.x + clipped.x - x, graph.cell.y + clipped.y - y, clipped.w, clipped.h};
-  TextureRead source(texture, &from);
+  TextureRead source(graph.picture->texture, &from);
   if (!source.pixels()) return false;
   for (int row = 0; row < clipped.h; ++row)
     BlendRow(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pixels()) + size_t(row) * source.pitch()),
              reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + row) * back->pitch) +
                  clipped.x,
-             clipped.w);
+             clipped.w, coverage);
   return true;
 }
 
@@ -387,10 +414,12 @@ int DrawTurned(Graph& graph, SDL_Texture* texture, const SDL_FRect& dst, double 
 
 int DrawCell(Graph& graph, const SDL_FRect& dst, double degrees, bool transparent) {
   if (PlainCopyFits(graph, dst, degrees, transparent)) return CopyOpaque(graph, int(dst.x), int(dst.y)) ? 0 : -1;
+  if (g_blend.on && g_blend.alpha == 0) return 0;  // nothing would show
+  Coverage coverage;
+  if (PlainBlendFits(graph, dst, degrees, transparent, &coverage))
+    return BlendPlain(graph, coverage, int(dst.x), int(dst.y)) ? 0 : -1;
   SDL_Texture* texture = PrepareTexture(*graph.picture, transparent);
   if (!texture) return 0;
-  if (degrees == 0.0 && PlainBlendFits(graph, texture, dst))
-    return BlendPlain(graph, texture, int(dst.x), int(dst.y)) ? 0 : -1;
   if (degrees == 0.0) return SDL_RenderCopyF(platform_video::BackRenderer(), texture, &graph.cell, &dst);
   return DrawTurned(graph, texture, dst, degrees);
 }

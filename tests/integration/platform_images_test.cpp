@@ -378,10 +378,11 @@ TEST_F(ImagesTest, RepeatedRotatedDrawsGiveTheSamePixelsAsTheFirst) {
   EXPECT_EQ(Differing(drawWhole(), after), 0u);
 }
 
-// Transparent pictures are blended by the platform's own loop: it must give the
-// very bytes SDL's software blitter gives for the same pixels, for every alpha,
-// at the screen's edges and for cells of a sheet.
-TEST_F(ImagesTest, TransparentDrawsMixExactlyAsSdlBlits) {
+// Unscaled, unturned draws are blended by the platform's own loop: it must give
+// the very bytes SDL's software blitter gives for the same pixels with the blend
+// strength worked into their alpha (rounded), for every alpha, with and without
+// the transparency flag, at the screen's edges and for cells of a sheet.
+TEST_F(ImagesTest, PlainDrawsMixExactlyAsSdlBlits) {
   constexpr int kW = 75, kH = 64;  // not a multiple of four: the row's tail is mixed too
   std::vector<uint32_t> backdropPixels(640 * 480), picturePixels(size_t(kW) * kH);
   uint32_t seed = 7;
@@ -397,30 +398,49 @@ TEST_F(ImagesTest, TransparentDrawsMixExactlyAsSdlBlits) {
   GraphicHandle cells[2] = {-1, -1};
   ASSERT_EQ(LoadDivGraph(picturePath.c_str(), 2, 1, 2, kW, kH / 2, cells, 0), 0);
 
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(picturePixels.data(), kW, kH, 32, kW * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
-  ASSERT_TRUE(source && expected);
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
   struct Case {
     const char* what;
     GraphicHandle handle;
     SDL_Rect cell;
     int x, y;
+    int strength;  // 255: no blending
+    int transparent;
   };
+  const SDL_Rect all{0, 0, kW, kH};
   const std::vector<Case> cases = {
-      {"inside", whole, {0, 0, kW, kH}, 100, 50},         {"past the left", whole, {0, 0, kW, kH}, -30, 200},
-      {"past the right", whole, {0, 0, kW, kH}, 600, 10}, {"past the bottom", whole, {0, 0, kW, kH}, 300, 450},
-      {"second cell", cells[1], {0, kH / 2, kW, kH / 2}, 7, 9},
+      {"inside", whole, all, 100, 50, 255, 1},
+      {"past the left", whole, all, -30, 200, 255, 1},
+      {"past the right", whole, all, 600, 10, 255, 1},
+      {"past the bottom", whole, all, 300, 450, 255, 1},
+      {"second cell", cells[1], {0, kH / 2, kW, kH / 2}, 7, 9, 255, 1},
+      {"blended at 50", whole, all, 320, 240, 50, 1},
+      {"blended at 200, past the top", cells[0], {0, 0, kW, kH / 2}, 500, -10, 200, 1},
+      {"opaque draw blended at 128", whole, all, 33, 400, 128, 0},
+      {"opaque draw blended at 1", whole, all, 200, 300, 1, 0},
   };
+  SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(expected);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClsDrawScreen();
     DrawGraph(0, 0, backdrop, 0);
-    ASSERT_EQ(DrawGraph(c.x, c.y, c.handle, 1), 0);
+    SetDrawBlendMode(c.strength < 255 ? 1 : 0, c.strength);
+    ASSERT_EQ(DrawGraph(c.x, c.y, c.handle, c.transparent), 0);
+    SetDrawBlendMode(0, 0);
+
+    std::vector<uint32_t> covered = picturePixels;
+    for (uint32_t& p : covered) {
+      const uint32_t alpha = c.transparent ? ((p >> 24) * uint32_t(c.strength) + 127) / 255 : uint32_t(c.strength);
+      p = alpha << 24 | (p & 0xFFFFFF);
+    }
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(covered.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(source);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
     std::memcpy(expected->pixels, backdropPixels.data(), backdropPixels.size() * 4);
     SDL_Rect cell = c.cell, at{c.x, c.y, 0, 0};
     ASSERT_EQ(SDL_BlitSurface(source, &cell, expected, &at), 0);
+    SDL_FreeSurface(source);
     const std::vector<uint32_t> drawn = Screen();
     const auto* want = static_cast<const uint32_t*>(expected->pixels);
     size_t differing = 0;
@@ -428,7 +448,6 @@ TEST_F(ImagesTest, TransparentDrawsMixExactlyAsSdlBlits) {
     EXPECT_EQ(differing, 0u);
   }
   SDL_FreeSurface(expected);
-  SDL_FreeSurface(source);
 }
 
 TEST_F(ImagesTest, CapturedScreenDrawsBackAsItWas) {
