@@ -197,9 +197,10 @@ class TextureRead {
   int pitch_ = 0;
 };
 
-// An opaque picture of the back screen's own layout is copied row by row: SDL
-// would convert every pixel although the alpha byte is simply not shown.
-bool CopyOpaque(Graph& graph, int x, int y) {
+// Hands each row of the cell at (x, y), clipped to the screen, to row(from, to,
+// count) with the back screen's pixels under it; false if the picture can't be read.
+template <typename Row>
+bool ForEachRowOnScreen(Graph& graph, int x, int y, Row row) {
   SDL_Surface* back = platform_video::BackSurface();  // draws everything queued first
   const SDL_Rect screen{0, 0, back->w, back->h}, at{x, y, graph.cell.w, graph.cell.h};
   SDL_Rect clipped;
@@ -207,10 +208,20 @@ bool CopyOpaque(Graph& graph, int x, int y) {
   SDL_Rect from{graph.cell.x + clipped.x - x, graph.cell.y + clipped.y - y, clipped.w, clipped.h};
   TextureRead source(graph.picture->texture, &from);
   if (!source.pixels()) return false;
-  for (int row = 0; row < clipped.h; ++row)
-    std::memcpy(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + row) * back->pitch + size_t(clipped.x) * 4,
-                static_cast<const uint8_t*>(source.pixels()) + size_t(row) * source.pitch(), size_t(clipped.w) * 4);
+  for (int r = 0; r < clipped.h; ++r)
+    row(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pixels()) + size_t(r) * source.pitch()),
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + r) * back->pitch) +
+            clipped.x,
+        clipped.w);
   return true;
+}
+
+// An opaque picture of the back screen's own layout is copied row by row: SDL
+// would convert every pixel although the alpha byte is simply not shown.
+bool CopyOpaque(Graph& graph, int x, int y) {
+  return ForEachRowOnScreen(graph, x, y, [](const uint32_t* from, uint32_t* to, int count) {
+    std::memcpy(to, from, size_t(count) * 4);
+  });
 }
 
 bool PlainCopyFits(const Graph& graph, const SDL_FRect& dst, double degrees, bool transparent) {
@@ -315,19 +326,9 @@ void BlendRow(const uint32_t* from, uint32_t* to, int count, Coverage coverage) 
 // strength would need a copy of the picture with it worked into the alpha; the
 // heaviest scenes blend two full-screen bands each frame.
 bool BlendPlain(Graph& graph, Coverage coverage, int x, int y) {
-  SDL_Surface* back = platform_video::BackSurface();  // draws everything queued first
-  const SDL_Rect screen{0, 0, back->w, back->h}, at{x, y, graph.cell.w, graph.cell.h};
-  SDL_Rect clipped;
-  if (!SDL_IntersectRect(&at, &screen, &clipped)) return true;
-  SDL_Rect from{graph.cell.x + clipped.x - x, graph.cell.y + clipped.y - y, clipped.w, clipped.h};
-  TextureRead source(graph.picture->texture, &from);
-  if (!source.pixels()) return false;
-  for (int row = 0; row < clipped.h; ++row)
-    BlendRow(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pixels()) + size_t(row) * source.pitch()),
-             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + row) * back->pitch) +
-                 clipped.x,
-             clipped.w, coverage);
-  return true;
+  return ForEachRowOnScreen(graph, x, y, [coverage](const uint32_t* from, uint32_t* to, int count) {
+    BlendRow(from, to, count, coverage);
+  });
 }
 
 // Where the turned cell sits in its copy: centred on a square that holds it at any angle.
