@@ -3,7 +3,7 @@
 
 int CountDigits(int value) {
   if (value >= 1000000) return 6;
-  long magnitude = value < 0 ? -static_cast<long>(value) : value;
+  int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
   int digits = 1;
   while (magnitude >= 10 && digits < 6) {
     magnitude /= 10;

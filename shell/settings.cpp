@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "shell/shell.h"
 
@@ -84,27 +84,34 @@ void Store(int n, const char* text) {
   if (uint8_t* flag = FlagSlot(n)) *flag = value == 1 ? 1 : 0;
 }
 
-std::string Contents() {
-  std::string out;
-  auto line = [&out](long value) { out += std::to_string(value) + "\r\n"; };
+// The file's bytes for the current values, written into out (never short: 18
+// values of at most 11 characters with their line ends, then one empty line).
+constexpr size_t kMaxContents = kSettingsLines * 13 + 2;
+constexpr size_t kMaxPath = 4096;  // a settings path longer than this is not written
+
+size_t Contents(char (&out)[kMaxContents + 1]) {
+  size_t used = 0;
+  auto line = [&](long value) { used += size_t(std::snprintf(out + used, sizeof out - used, "%ld\r\n", value)); };
   line(WinPoints);
   line(MusicOn ? 1 : 0);
   line(SoundOn ? 1 : 0);
   line(WindowMode ? 1 : 0);
   for (int32_t b : Pad1Buttons) line(b);
   for (int32_t b : Pad2Buttons) line(b);
-  out += "\r\n";
-  return out;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  used += size_t(std::snprintf(out + used, sizeof out - used, "\r\n"));
+  return used;
 }
 
 // Makes a finished rename survive a power cut; a failure here loses nothing.
-void SyncFolder(const std::string& folder) {
-  if (std::FILE* dir = std::fopen(folder.c_str(), "r")) {
+void SyncFolderOf(const char* path) {
+  char folder[kMaxPath];
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::snprintf(folder, sizeof folder, ".");
+  } else {
+    std::snprintf(folder, sizeof folder, "%.*s", int(slash - path), path);
+  }
+  if (std::FILE* dir = std::fopen(folder, "r")) {
     fsync(fileno(dir));
     std::fclose(dir);
   }
@@ -139,18 +146,19 @@ void ReadSettings() {
 // over it only once every byte is written and synced: a full disk or a killed
 // process leaves the old settings as they were. The folder is never created.
 void WriteSettings() {
-  const std::string path = SettingsPath;
-  const std::string temp = path + ".tmp";
-  std::FILE* f = SettingsIo.open(temp.c_str(), "wb");
+  char temp[kMaxPath];
+  if (std::snprintf(temp, sizeof temp, "%s.tmp", SettingsPath) >= int(sizeof temp)) return;
+  std::FILE* f = SettingsIo.open(temp, "wb");
   if (f == nullptr) return;
-  const std::string bytes = Contents();
-  bool ok = SettingsIo.write(bytes.data(), bytes.size(), f) == bytes.size();
+  char bytes[kMaxContents + 1];
+  const size_t size = Contents(bytes);
+  bool ok = SettingsIo.write(bytes, size, f) == size;
   ok = ok && SettingsIo.flush(f) == 0;
   ok = ok && SettingsIo.sync(f) == 0;
   ok = SettingsIo.close(f) == 0 && ok;
-  if (!ok || SettingsIo.rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+  if (!ok || SettingsIo.rename(temp, SettingsPath) != 0) {
+    std::remove(temp);
     return;
   }
-  SyncFolder(FolderOf(path));
+  SyncFolderOf(SettingsPath);
 }
