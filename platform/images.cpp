@@ -38,6 +38,11 @@ struct Picture {
   SDL_Texture* blended = nullptr;
   int blendedKey = -1;
   int version = 0;  // counts changes of the pixels (captures), so copies know they are stale
+  // Where the pixels are not fully transparent, row by row, so a plain blend
+  // reads only those: row y's runs are runs[runStarts[y]] up to runs[runStarts[y + 1]].
+  std::vector<uint32_t> runStarts;
+  std::vector<std::pair<uint16_t, uint16_t>> runs;  // [begin, end) columns
+  int runsVersion = -1;                              // the version they were found for
   ~Picture() {
     if (blended) SDL_DestroyTexture(blended);
     if (texture) SDL_DestroyTexture(texture);
@@ -198,7 +203,8 @@ class TextureRead {
 };
 
 // Hands each row of the cell at (x, y), clipped to the screen, to row(from, to,
-// count) with the back screen's pixels under it; false if the picture can't be read.
+// count, column, line) with the back screen's pixels under it and the picture's
+// column and line where it starts; false if the picture can't be read.
 template <typename Row>
 bool ForEachRowOnScreen(Graph& graph, int x, int y, Row row) {
   SDL_Surface* back = platform_video::BackSurface();  // draws everything queued first
@@ -212,14 +218,14 @@ bool ForEachRowOnScreen(Graph& graph, int x, int y, Row row) {
     row(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source.pixels()) + size_t(r) * source.pitch()),
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(back->pixels) + size_t(clipped.y + r) * back->pitch) +
             clipped.x,
-        clipped.w);
+        clipped.w, from.x, from.y + r);
   return true;
 }
 
 // An opaque picture of the back screen's own layout is copied row by row: SDL
 // would convert every pixel although the alpha byte is simply not shown.
 bool CopyOpaque(Graph& graph, int x, int y) {
-  return ForEachRowOnScreen(graph, x, y, [](const uint32_t* from, uint32_t* to, int count) {
+  return ForEachRowOnScreen(graph, x, y, [](const uint32_t* from, uint32_t* to, int count, int, int) {
     std::memcpy(to, from, size_t(count) * 4);
   });
 }
@@ -325,9 +331,48 @@ void BlendRow(const uint32_t* from, uint32_t* to, int count, Coverage coverage) 
 // SDL's software blend visits every pixel at several times this cost, and a
 // strength would need a copy of the picture with it worked into the alpha; the
 // heaviest scenes blend two full-screen bands each frame.
+// Clear gaps shorter than this stay inside a run: blending through a few clear
+// pixels costs less than starting another run.
+constexpr int kRunGap = 16;
+
+// Finds the picture's runs of pixels that are not fully transparent, once per
+// version of its pixels; nullptr when they can't be read (every pixel is mixed then).
+const Picture* RunsOf(Picture& picture) {
+  if (picture.runsVersion == picture.version) return &picture;
+  TextureRead pixels(picture.texture, nullptr);
+  if (!pixels.pixels()) return nullptr;
+  picture.runStarts.assign(1, 0);
+  picture.runs.clear();
+  for (int y = 0; y < picture.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels.pixels()) +
+                                                        size_t(y) * pixels.pitch());
+    for (int x = 0; x < picture.width;) {
+      while (x < picture.width && row[x] >> 24 == 0) ++x;
+      if (x == picture.width) break;
+      const int begin = x;
+      int clear = 0;  // clear pixels just passed: the run ends before them
+      for (; x < picture.width && clear < kRunGap; ++x) clear = row[x] >> 24 == 0 ? clear + 1 : 0;
+      picture.runs.emplace_back(uint16_t(begin), uint16_t(x - clear));
+    }
+    picture.runStarts.push_back(uint32_t(picture.runs.size()));
+  }
+  picture.runsVersion = picture.version;
+  return &picture;
+}
+
+// SDL's software blend visits every pixel at several times this cost, and a
+// strength would need a copy of the picture with it worked into the alpha; the
+// heaviest scenes blend two full-screen bands each frame. With the picture's own
+// alpha, only its runs are read at all.
 bool BlendPlain(Graph& graph, Coverage coverage, int x, int y) {
-  return ForEachRowOnScreen(graph, x, y, [coverage](const uint32_t* from, uint32_t* to, int count) {
-    BlendRow(from, to, count, coverage);
+  const Picture* runs = coverage.ownAlpha ? RunsOf(*graph.picture) : nullptr;
+  return ForEachRowOnScreen(graph, x, y, [&](const uint32_t* from, uint32_t* to, int count, int column, int line) {
+    if (!runs) return BlendRow(from, to, count, coverage);
+    for (uint32_t i = runs->runStarts[size_t(line)]; i < runs->runStarts[size_t(line) + 1]; ++i) {
+      const int begin = std::max<int>(runs->runs[i].first, column);
+      const int end = std::min<int>(runs->runs[i].second, column + count);
+      if (begin < end) BlendRow(from + (begin - column), to + (begin - column), end - begin, coverage);
+    }
   });
 }
 

@@ -389,8 +389,12 @@ TEST_F(ImagesTest, PlainDrawsMixExactlyAsSdlBlits) {
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   for (uint32_t& p : backdropPixels) p = next() | 0xFF000000u;
   for (size_t i = 0; i < picturePixels.size(); ++i) {
-    const uint32_t runs[] = {0, 255, uint32_t(i % 256)};  // runs of clear, opaque and every alpha
-    picturePixels[i] = runs[i / 7 % 3] << 24 | (next() & 0xFFFFFF);
+    // Short runs of clear, opaque and every alpha, between long clear stretches
+    // at the start and the middle of each row and a short one at its end.
+    const int column = int(i % kW);
+    const bool clear = column < 20 || (column >= 40 && column < 60) || column >= kW - 3;
+    const uint32_t runs[] = {0, 255, uint32_t(i % 256)};
+    picturePixels[i] = (clear ? 0 : runs[i / 7 % 3]) << 24 | (next() & 0xFFFFFF);
   }
   const GraphicHandle backdrop = LoadGraph(WritePng("noise.png", 640, 480, backdropPixels).c_str(), 0);
   const std::string picturePath = WritePng("picture.png", kW, kH, picturePixels);
@@ -448,6 +452,18 @@ TEST_F(ImagesTest, PlainDrawsMixExactlyAsSdlBlits) {
     EXPECT_EQ(differing, 0u);
   }
   SDL_FreeSurface(expected);
+
+  // A capture makes the picture opaque where it was clear: all of it shows after.
+  ClsDrawScreen();
+  DrawGraph(0, 0, backdrop, 0);
+  ASSERT_EQ(GetDrawScreenGraph(0, 0, kW, kH, whole, 0), 0);
+  ClsDrawScreen();
+  DrawGraph(0, 0, whole, 1);
+  const std::vector<uint32_t> drawn = Screen();
+  size_t differing = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differing += ((drawn[size_t(y) * 640 + x] ^ backdropPixels[size_t(y) * 640 + x]) & 0xFFFFFF) != 0;
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(ImagesTest, CapturedScreenDrawsBackAsItWas) {
