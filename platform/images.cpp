@@ -275,6 +275,7 @@ uint32_t CoveredAlpha(uint32_t pixel, Coverage coverage) {
 }
 
 #ifdef __SSE2__
+// The same for four pixels, in the low byte of each 32-bit lane.
 __m128i CoveredAlphaFour(__m128i s, Coverage coverage) {
   if (!coverage.ownAlpha) return _mm_set1_epi32(int(coverage.strength));
   const __m128i alpha = _mm_srli_epi32(s, 24);
@@ -328,9 +329,6 @@ void BlendRow(const uint32_t* from, uint32_t* to, int count, Coverage coverage) 
   }
 }
 
-// SDL's software blend visits every pixel at several times this cost, and a
-// strength would need a copy of the picture with it worked into the alpha; the
-// heaviest scenes blend two full-screen bands each frame.
 // Clear gaps shorter than this stay inside a run: blending through a few clear
 // pixels costs less than starting another run.
 constexpr int kRunGap = 16;
