@@ -531,12 +531,7 @@ void PaintPortraitCard(cairo_t* cr, const Species& s) {
   cairo_save(cr);
   cairo_clip_preserve(cr);
   // Sun rays from behind the character's head.
-  for (int i = 0; i < 16; ++i) {
-    const double a = i * M_PI / 8;
-    cairo_move_to(cr, 120, 130);
-    cairo_arc(cr, 120, 130, 320, a, a + M_PI / 16);
-    cairo_close_path(cr);
-  }
+  RaysPath(cr, 120, 130, 320, 16);
   Colour(cr, kWhite, 0.16);
   cairo_fill(cr);
   cairo_restore(cr);

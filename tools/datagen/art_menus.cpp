@@ -12,12 +12,7 @@ namespace {
 void PaintRays(cairo_t* cr, double cx, double cy, Rgb top, Rgb bottom) {
   VerticalGradient(cr, 0, 480, top, bottom);
   cairo_paint(cr);
-  for (int i = 0; i < 24; ++i) {
-    const double a = i * M_PI / 12;
-    cairo_move_to(cr, cx, cy);
-    cairo_arc(cr, cx, cy, 900, a, a + M_PI / 24);
-    cairo_close_path(cr);
-  }
+  RaysPath(cr, cx, cy, 900, 24);
   Colour(cr, kWhite, 0.12);
   cairo_fill(cr);
 }

@@ -24,12 +24,7 @@ void PaintVsBackground(cairo_t* cr) {
   cairo_close_path(cr);
   VerticalGradient(cr, 0, 480, Hex(0x4aa8f0), Hex(0x1a3f9e));
   cairo_fill(cr);
-  for (int i = 0; i < 36; ++i) {
-    const double a = i * M_PI / 18;
-    cairo_move_to(cr, 320, 240);
-    cairo_arc(cr, 320, 240, 900, a, a + M_PI / 36);
-    cairo_close_path(cr);
-  }
+  RaysPath(cr, 320, 240, 900, 36);
   Colour(cr, kWhite, 0.1);
   cairo_fill(cr);
   cairo_move_to(cr, 372, 0);

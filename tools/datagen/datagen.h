@@ -43,6 +43,8 @@ void FillInked(cairo_t* cr, Rgb fill, double inkWidth);
 void InkedLine(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double width,
                double inkWidth);
 void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
+// count rays from (cx, cy) out to radius, each half the angle between two rays.
+void RaysPath(cairo_t* cr, double cx, double cy, double radius, int count);
 // A star path of n points centred at (cx, cy).
 void StarPath(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int n,
               double turn);

@@ -55,6 +55,15 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
   cairo_pattern_destroy(p);
 }
 
+void RaysPath(cairo_t* cr, double cx, double cy, double radius, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double a = i * 2 * M_PI / count;
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, radius, a, a + M_PI / count);
+    cairo_close_path(cr);
+  }
+}
+
 void StarPath(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int n,
               double turn) {
   for (int i = 0; i < 2 * n; ++i) {
