@@ -1,13 +1,14 @@
 // Input: the keyboard by DirectInput key code, mapped from SDL scancodes in one
-// table, and the first two joypads SDL has open, hot-plugged, as input masks.
+// table, and two hot-plugged joypads, each kept on its number, as input masks.
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
-#include <vector>
+#include <utility>
 
+#include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "platform/video_internal.h"
@@ -108,24 +109,64 @@ std::array<bool, SDL_NUM_SCANCODES> g_scancodeDown{};
 // Keys that went down since the keyboard was last read: a tap shorter than a
 // frame still reads as down once, so no quick press is lost between polls.
 std::array<bool, SDL_NUM_SCANCODES> g_scancodeTapped{};
-// Likewise for joypad buttons, by SDL's joystick instance id.
-std::vector<std::pair<SDL_JoystickID, unsigned>> g_buttonsTapped;
-std::vector<SDL_Joystick*> g_pads;  // in the order they were opened
+// The pads answering as joypad 1 and 2. A pad keeps its number while it stays
+// connected; its slot is empty while it is away, and a new pad takes the lowest
+// empty one. Pads beyond two are left closed until a slot frees.
+std::array<SDL_Joystick*, kPads> g_padSlots{};
+// Buttons pressed on each slot's pad since it was last read, as mask bits.
+std::array<unsigned, kPads> g_buttonsTapped{};
 std::array<std::optional<int>, kPads> g_padOverride;  // masks set by the tests
 
+// A movie or a wait pumps events while the game reads none: what was tapped
+// before it began is kept, what was tapped inside it is dropped when it ends.
+int g_blockingDepth = 0;
+std::array<bool, SDL_NUM_SCANCODES> g_scancodeTappedBefore{};
+std::array<unsigned, kPads> g_buttonsTappedBefore{};
+
+int SlotOf(SDL_JoystickID id) {
+  for (int slot = 0; slot < kPads; ++slot)
+    if (g_padSlots[size_t(slot)] && SDL_JoystickInstanceID(g_padSlots[size_t(slot)]) == id) return slot;
+  return -1;
+}
+
+int EmptySlot() {
+  for (int slot = 0; slot < kPads; ++slot)
+    if (!g_padSlots[size_t(slot)]) return slot;
+  return -1;
+}
+
 void OpenPad(int deviceIndex) {
-  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-  for (SDL_Joystick* pad : g_pads)
-    if (SDL_JoystickInstanceID(pad) == id) return;
-  if (SDL_Joystick* pad = SDL_JoystickOpen(deviceIndex)) g_pads.push_back(pad);
+  if (SlotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return;
+  const int slot = EmptySlot();
+  if (slot < 0) return;
+  g_padSlots[size_t(slot)] = SDL_JoystickOpen(deviceIndex);
+}
+
+// A freed slot goes to the first connected pad that has none.
+void FillEmptySlots() {
+  for (int i = 0; i < SDL_NumJoysticks() && EmptySlot() >= 0; ++i) OpenPad(i);
 }
 
 void ClosePad(SDL_JoystickID id) {
-  auto found = std::find_if(g_pads.begin(), g_pads.end(),
-                            [id](SDL_Joystick* pad) { return SDL_JoystickInstanceID(pad) == id; });
-  if (found == g_pads.end()) return;
-  SDL_JoystickClose(*found);
-  g_pads.erase(found);
+  const int slot = SlotOf(id);
+  if (slot < 0) return;
+  SDL_JoystickClose(g_padSlots[size_t(slot)]);
+  g_padSlots[size_t(slot)] = nullptr;
+  g_buttonsTapped[size_t(slot)] = 0;
+  g_buttonsTappedBefore[size_t(slot)] = 0;
+  FillEmptySlots();
+}
+
+void RecordButton(const SDL_JoyButtonEvent& event) {
+  const int slot = SlotOf(event.which);
+  if (slot >= 0 && event.button < kMaxMaskButtons) g_buttonsTapped[size_t(slot)] |= 1u << (4 + event.button);
+}
+
+void ForgetTaps() {
+  g_scancodeTapped.fill(false);
+  g_buttonsTapped.fill(0);
+  g_scancodeTappedBefore.fill(false);
+  g_buttonsTappedBefore.fill(0);
 }
 
 unsigned HatMask(SDL_Joystick* pad) {
@@ -152,33 +193,28 @@ unsigned ButtonMask(SDL_Joystick* pad) {
 
 }  // namespace
 
-// The buttons of this pad tapped since it was last read.
-static unsigned TakeTaps(SDL_Joystick* joystick) {
-  const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-  unsigned mask = 0;
-  std::erase_if(g_buttonsTapped, [&](const auto& tap) {
-    if (tap.first != id) return false;
-    mask |= tap.second;
-    return true;
-  });
-  return mask;
-}
-
 namespace platform_video {
 
 void InputOpen() {
   g_scancodeDown.fill(false);
-  g_scancodeTapped.fill(false);
-  g_buttonsTapped.clear();
+  ForgetTaps();
+  // SDL 2.26 makes a mapping of its own for a pad missing from its database each
+  // time the pad is plugged in or opened, fails to find it the next time, and keeps
+  // every copy until it quits: about 240 bytes a plug. Given a catch-all mapping it
+  // finds that one instead. We read pads as plain joysticks, so what it maps to
+  // does not matter.
+  SDL_GameControllerAddMapping("default,*,a:b0");
 }
 
 void InputClose() {
-  for (SDL_Joystick* pad : g_pads) SDL_JoystickClose(pad);
-  g_pads.clear();
+  for (SDL_Joystick*& pad : g_padSlots) {
+    if (pad) SDL_JoystickClose(pad);
+    pad = nullptr;
+  }
   g_scancodeDown.fill(false);
-  g_scancodeTapped.fill(false);
-  g_buttonsTapped.clear();
+  ForgetTaps();
   g_padOverride.fill(std::nullopt);
+  g_blockingDepth = 0;
 }
 
 void InputHandleEvent(const SDL_Event& event) {
@@ -191,8 +227,7 @@ void InputHandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_JOYBUTTONDOWN:
-      if (event.jbutton.button < kMaxMaskButtons)
-        g_buttonsTapped.emplace_back(event.jbutton.which, 1u << (4 + event.jbutton.button));
+      RecordButton(event.jbutton);
       break;
     case SDL_JOYDEVICEADDED:
       OpenPad(event.jdevice.which);
@@ -212,6 +247,26 @@ void InputReleaseKeys() {
 
 }  // namespace platform_video
 
+namespace platform_internal {
+
+BlockingWait::BlockingWait() {
+  if (g_blockingDepth++ > 0) return;
+  g_scancodeTappedBefore = g_scancodeTapped;
+  g_buttonsTappedBefore = g_buttonsTapped;
+}
+
+// Nothing reads input inside the wait, so the taps now are those from before it
+// plus those inside it; keeping only the first leaves held keys to read as down.
+BlockingWait::~BlockingWait() {
+  if (--g_blockingDepth > 0) return;
+  for (size_t i = 0; i < g_scancodeTapped.size(); ++i)
+    g_scancodeTapped[i] = g_scancodeTapped[i] && g_scancodeTappedBefore[i];
+  for (size_t slot = 0; slot < g_buttonsTapped.size(); ++slot)
+    g_buttonsTapped[slot] &= g_buttonsTappedBefore[slot];
+}
+
+}  // namespace platform_internal
+
 int GetHitKeyStateAll(char* keys) {
   if (!keys) return -1;
   std::memset(keys, 0, 256);
@@ -223,10 +278,12 @@ int GetHitKeyStateAll(char* keys) {
 
 int GetJoypadInputState(int pad) {
   if (pad < 1 || pad > kPads) return 0;
-  if (g_padOverride[size_t(pad - 1)]) return *g_padOverride[size_t(pad - 1)];
-  if (size_t(pad) > g_pads.size()) return 0;
-  SDL_Joystick* joystick = g_pads[size_t(pad - 1)];
-  return int(HatMask(joystick) | StickMask(joystick) | ButtonMask(joystick) | TakeTaps(joystick));
+  const size_t slot = size_t(pad - 1);
+  if (g_padOverride[slot]) return *g_padOverride[slot];
+  SDL_Joystick* joystick = g_padSlots[slot];
+  if (!joystick) return 0;
+  const unsigned taps = std::exchange(g_buttonsTapped[slot], 0u);
+  return int(HatMask(joystick) | StickMask(joystick) | ButtonMask(joystick) | taps);
 }
 
 namespace platform_testing {

@@ -1,4 +1,4 @@
-// Hooks between the platform's own sources (video, sound, movie). Not for the game.
+// Hooks between the platform's own sources (video, input, sound, movie). Not for the game.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,16 @@ namespace platform_internal {
 void PresentFrame(const uint32_t* pixels, int w, int h, int pitchBytes);
 bool PumpEvents();    // processes window events; false once the window has been closed
 bool WindowClosed();  // the window has been closed (or never opened)
+
+// ---- Input (platform/input.cpp) ---------------------------------------------------
+// Held for the length of a movie or a wait: taps that begin inside it are dropped
+// when it ends, so they do not act on the next frame; held keys still read down.
+struct BlockingWait {
+  BlockingWait();
+  ~BlockingWait();
+  BlockingWait(const BlockingWait&) = delete;
+  BlockingWait& operator=(const BlockingWait&) = delete;
+};
 
 // ---- Sound (platform/sound.cpp) ----------------------------------------------------
 bool SoundOpen();   // opens the audio device (SDL's dummy driver counts); DxLib_Init calls it

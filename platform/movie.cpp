@@ -379,6 +379,7 @@ void ReturnFreedMemory() {
 }  // namespace
 
 int PlayMovie(const char* path, int, int) {
+  const platform_internal::BlockingWait blocking;
   gFramesShown = 0;
   av_log_set_level(AV_LOG_QUIET);  // a damaged movie is not worth a word on the console
   if (!path || platform_internal::WindowClosed()) return -1;

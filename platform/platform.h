@@ -54,7 +54,7 @@ int StopSoundMem(SoundHandle h);                                     // stops it
 
 // ---- Movies -----------------------------------------------------------------
 // Plays the movie full size with its sound; returns when it ends, fails, or
-// the window is closed. No key stops it.
+// the window is closed. No key stops it, and keys tapped during it are dropped.
 int PlayMovie(const char* path, int exRate, int playType);
 
 // ---- Input ------------------------------------------------------------------
@@ -63,5 +63,5 @@ int GetJoypadInputState(int pad);   // pad 1 or 2: bit 0 down, 1 left, 2 right, 
 
 // ---- Time and chance --------------------------------------------------------
 int GetNowCount(int useRDTSC = 0);  // milliseconds from a fixed start; take differences as int32
-int WaitTimer(int ms);              // waits, pumping events; returns early once the window was closed
+int WaitTimer(int ms);              // waits, pumping events (taps meanwhile dropped); returns early once closed
 int GetRand(int max);               // uniform integer 0..max from one generator

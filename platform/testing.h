@@ -10,6 +10,11 @@ namespace platform_testing {
 // Before DxLib_Init: run with no visible window; the back screen is still the
 // 640x480 surface drawn in software, exactly as in play.
 void SetHeadless(bool headless);
+// Before DxLib_Init: the window shows frames as textures through this SDL render
+// driver ("opengl"), the path taken on machines with a GPU, whatever the driver
+// runs on; nullptr gives the choice back to the platform.
+void PresentThroughRenderer(const char* driver);
+bool PresentingThroughRenderer();  // the window's frames go through a renderer's textures
 uint32_t BackScreenPixel(int x, int y);  // 0xAARRGGBB of the back screen
 const uint32_t* BackScreenPixels();      // 640x480, row by row
 void InjectKey(int code, bool down);     // DirectInput code, as if pressed on the keyboard

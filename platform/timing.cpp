@@ -33,6 +33,7 @@ void SeedRandOnce() {
 int GetNowCount(int) { return static_cast<int>(static_cast<uint32_t>(SDL_GetTicks64())); }
 
 int WaitTimer(int ms) {
+  const platform_internal::BlockingWait blocking;
   const Uint64 start = SDL_GetTicks64();
   const Uint64 wait = Uint64(std::max(ms, 0));
   for (;;) {

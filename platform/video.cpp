@@ -28,6 +28,7 @@ struct Video {
   bool windowed = true;
   bool iconWanted = false;
   std::string caption;
+  std::string rendererForTest;  // a render driver the tests present through, if any
   SDL_Surface* back = nullptr;
   SDL_Renderer* backRenderer = nullptr;
   SDL_Window* window = nullptr;
@@ -84,17 +85,34 @@ bool MachineMayHaveGpu() {
   return std::filesystem::exists("/dev/dri", ignored) || std::filesystem::exists("/dev/nvidiactl", ignored);
 }
 
-void ChoosePresenter() {
+// A renderer on the machine's GPU, or nullptr where there is none worth its cost.
+SDL_Renderer* GpuRenderer() {
   SDL_Renderer* renderer =
       MachineMayHaveGpu() ? SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (renderer && RendererIsRealGpu(renderer)) {
+  if (renderer && !RendererIsRealGpu(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  return renderer;
+}
+
+// The renderer of the driver a test named, whatever it runs on.
+SDL_Renderer* NamedRenderer(const std::string& driver) {
+  SDL_RendererInfo info;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i)
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && driver == info.name) return SDL_CreateRenderer(g.window, i, 0);
+  return nullptr;
+}
+
+void ChoosePresenter() {
+  SDL_Renderer* renderer = g.rendererForTest.empty() ? GpuRenderer() : NamedRenderer(g.rendererForTest);
+  if (renderer) {
     g.windowRenderer = renderer;
     g.frameTexture = SDL_CreateTexture(renderer, kBackScreenFormat, SDL_TEXTUREACCESS_STREAMING,
                                        kScreenWidth, kScreenHeight);
     SDL_SetTextureScaleMode(g.frameTexture, SDL_ScaleModeLinear);
     return;
   }
-  if (renderer) SDL_DestroyRenderer(renderer);
   // The window surface must be SDL's plain framebuffer, not one that hides another
   // OpenGL renderer behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -331,6 +349,10 @@ int ScreenFlip() {
 namespace platform_testing {
 
 void SetHeadless(bool headless) { g.headless = headless; }
+
+void PresentThroughRenderer(const char* driver) { g.rendererForTest = driver ? driver : ""; }
+
+bool PresentingThroughRenderer() { return g.windowRenderer != nullptr; }
 
 namespace {
 // 0xAARRGGBB: the back screen has no alpha of its own, so every pixel is opaque.

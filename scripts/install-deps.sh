@@ -9,7 +9,7 @@ pkgs=(
   libcairo2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick openbox libx11-dev
+  xvfb xdotool x11-utils imagemagick openbox libx11-dev libgl1-mesa-dri libglx-mesa0
 )
 missing=()
 for p in "${pkgs[@]}"; do

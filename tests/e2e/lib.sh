@@ -64,8 +64,21 @@ e2e_start_x() {
   E2E_XVFB_PID=$!
   local display
   read -r -t 15 display <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+  rm -f "$fifo"
   export DISPLAY=":$display"
   e2e_log "Xvfb $size on $DISPLAY"
+}
+
+# Ends this case's window manager and X server, for a case that starts another.
+e2e_stop_x() {
+  local pid
+  for pid in "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  E2E_WM_PID=""
+  E2E_XVFB_PID=""
 }
 
 # A window manager, for the cases that need one as a desktop has: full screen is

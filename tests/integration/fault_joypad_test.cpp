@@ -1,7 +1,8 @@
 // Joypads pulled out in the middle of a rally and plugged in again, a hundred
 // times, in the 1P and the 2P match on the real platform headless, with SDL's
-// virtual joysticks: a pulled pad's counters read 0 and its player stops, a
-// pad plugged in again moves its player, and the first pad SDL has is pad 1.
+// virtual joysticks: a pulled pad's counters read 0 and its player stops, the
+// other pad keeps its number and its player, and a pad plugged in takes the
+// lowest free number and moves that player.
 // Each match is a forked child with fresh globals; its checks print from there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -108,41 +109,42 @@ struct Side {
 const Side kLeft{Player1, 1, Pad1Counters};
 const Side kRight{Player2, 2, Pad2Counters};
 
-// Each player walks the way its pad holds: every pass a step further that way.
-void ExpectWalk(std::initializer_list<std::pair<Side, Direction>> walkers) {
-  for (int i = 0; i < kHoldPasses; ++i) {
-    std::vector<float> before;
-    for (const auto& [side, d] : walkers) before.push_back(side.player.x);
+// For some passes, each walker walks the way its pad holds, a step further that
+// way every pass, while each still player's pad reads nothing and it stands.
+void ExpectPasses(int passes, std::initializer_list<std::pair<Side, Direction>> walkers,
+                  std::initializer_list<Side> stills) {
+  for (int i = 0; i < passes; ++i) {
+    std::vector<float> walkersBefore, stillsBefore;
+    for (const auto& [side, d] : walkers) walkersBefore.push_back(side.player.x);
+    for (const Side& side : stills) stillsBefore.push_back(side.player.x);
     Pass();
     size_t k = 0;
     for (const auto& [side, d] : walkers) {
       SCOPED_TRACE("joypad " + std::to_string(side.pad));
       EXPECT_GT(PadCounter(side.pad, ActionOf(d)), 0);
       EXPECT_EQ(side.player.action, d == Left ? WalkLeft : WalkRight);
-      const float was = before[k++];
+      const float was = walkersBefore[k++];
       if (d == Right) {
         EXPECT_GT(side.player.x, was);
       } else {
         EXPECT_LT(side.player.x, was);
       }
     }
-  }
-}
-
-// From the next pass on, the pulled pads read nothing and their players stand.
-void ExpectStill(std::initializer_list<Side> sides) {
-  for (int i = 0; i < kStillPasses; ++i) {
-    std::vector<float> before;
-    for (const Side& side : sides) before.push_back(side.player.x);
-    Pass();
-    size_t k = 0;
-    for (const Side& side : sides) {
+    k = 0;
+    for (const Side& side : stills) {
       SCOPED_TRACE("joypad " + std::to_string(side.pad));
       EXPECT_TRUE(CountersAllZero(side.counters));
-      EXPECT_EQ(side.player.x, before[k++]);
+      EXPECT_EQ(side.player.x, stillsBefore[k++]);
     }
   }
 }
+
+void ExpectWalk(std::initializer_list<std::pair<Side, Direction>> walkers) {
+  ExpectPasses(kHoldPasses, walkers, {});
+}
+
+// From the next pass on, the pulled pads read nothing and their players stand.
+void ExpectStill(std::initializer_list<Side> sides) { ExpectPasses(kStillPasses, {}, sides); }
 
 // A hundred rallies must not end the match on the result screen, whichever way
 // the serves fall: the match plays to more points than it can reach here, and
@@ -172,7 +174,7 @@ void PullAndReplugIn1P() {
 }
 
 // Two pads in the 2P match, both pulled at once and plugged in again in the
-// other order: whichever SDL has first drives the left player.
+// other order: the one plugged in first takes number 1 and drives the left player.
 void PullBothAndReplugSwappedIn2P() {
   StartEndlessMatchGame();
   ToMatch2P();
@@ -195,6 +197,30 @@ void PullBothAndReplugSwappedIn2P() {
     red = redFirst ? PlugIn() : nullptr;
     blue = PlugIn();
     if (!redFirst) red = PlugIn();
+  }
+  ExitSystem();
+}
+
+// Two pads in the 2P match; pad 1 is pulled while both players walk: the left
+// player stands, the right one walks on with pad 2, and the pad plugged in next
+// takes number 1 and drives the left player.
+void PullPad1AndPlugAnotherIn2P() {
+  StartEndlessMatchGame();
+  ToMatch2P();
+  SDL_Joystick* first = PlugIn();
+  SDL_Joystick* second = PlugIn();
+  for (int cycle = 0; cycle < kCycles && !::testing::Test::HasFailure(); ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    // Each player walks one way for a cycle and back the next, so neither reaches its wall.
+    const Direction toward = cycle % 2 == 0 ? Right : Left;
+    PassUntilMidRally();
+    Hold(first, toward);
+    Hold(second, Opposite(toward));
+    ExpectWalk({{kLeft, toward}, {kRight, Opposite(toward)}});
+    EXPECT_EQ(BallLive, 1);
+    PullOut(first);
+    ExpectPasses(kStillPasses, {{kRight, Opposite(toward)}}, {kLeft});
+    first = PlugIn();
   }
   ExitSystem();
 }
@@ -229,6 +255,10 @@ TEST_F(JoypadFaultTest, PadPulledOutAndPluggedInAHundredTimesMidRallyIn1P) {
 
 TEST_F(JoypadFaultTest, BothPadsPulledAtOnceAndPluggedInSwappedAHundredTimesIn2P) {
   EXPECT_EQ(RunInChild(PullBothAndReplugSwappedIn2P), 0);
+}
+
+TEST_F(JoypadFaultTest, Pad1PulledAndAnotherPluggedInAHundredTimesIn2P) {
+  EXPECT_EQ(RunInChild(PullPad1AndPlugAnotherIn2P), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real platform's keyboard and joypads, headless: SDL key events reach the
-// right DirectInput codes, and SDL's virtual joysticks give the input masks.
+// right DirectInput codes, and SDL's virtual joysticks give the input masks and
+// keep their numbers as pads come and go.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -156,7 +157,8 @@ TEST_F(InputTest, PadMaskComesFromHatStickAndButtons) {
   }
 }
 
-TEST_F(InputTest, PadsComeAndGo) {
+// Each pad holds its own button, so what a number reads tells which pad answers.
+TEST_F(InputTest, PadsKeepTheirNumbersWhileConnected) {
   EXPECT_EQ(GetJoypadInputState(1), 0);
   SDL_Joystick* first = AttachPad();
   SDL_Joystick* second = AttachPad();
@@ -166,16 +168,45 @@ TEST_F(InputTest, PadsComeAndGo) {
   EXPECT_EQ(GetJoypadInputState(1), 1 << 4);
   EXPECT_EQ(GetJoypadInputState(2), 1 << 5);
 
-  DetachPad(first);  // the second pad is now the first SDL has open
-  EXPECT_EQ(GetJoypadInputState(1), 1 << 5);
-  EXPECT_EQ(GetJoypadInputState(2), 0);
+  DetachPad(first);  // pad 1's slot stands empty; pad 2 stays pad 2
+  EXPECT_EQ(GetJoypadInputState(1), 0);
+  EXPECT_EQ(GetJoypadInputState(2), 1 << 5);
+
+  SDL_Joystick* third = AttachPad();  // takes the empty number
+  SDL_JoystickSetVirtualButton(third, 2, 1);
+  ProcessMessage();
+  EXPECT_EQ(GetJoypadInputState(1), 1 << 6);
+  EXPECT_EQ(GetJoypadInputState(2), 1 << 5);
+
   DetachPad(second);
+  EXPECT_EQ(GetJoypadInputState(1), 1 << 6);
+  EXPECT_EQ(GetJoypadInputState(2), 0);
+  DetachPad(third);
   EXPECT_EQ(GetJoypadInputState(1), 0);
 
   SDL_Joystick* again = AttachPad();
-  SDL_JoystickSetVirtualButton(again, 2, 1);
+  SDL_JoystickSetVirtualButton(again, 3, 1);
   ProcessMessage();
-  EXPECT_EQ(GetJoypadInputState(1), 1 << 6);
+  EXPECT_EQ(GetJoypadInputState(1), 1 << 7);
+  EXPECT_EQ(GetJoypadInputState(2), 0);
+}
+
+// A pad plugged in while both numbers are taken waits, unread, and takes the
+// number the first pad pulled out leaves.
+TEST_F(InputTest, AThirdPadWaitsForAFreeNumber) {
+  SDL_Joystick* first = AttachPad();
+  SDL_Joystick* second = AttachPad();
+  SDL_Joystick* third = AttachPad();
+  SDL_JoystickSetVirtualButton(first, 0, 1);
+  SDL_JoystickSetVirtualButton(second, 1, 1);
+  SDL_JoystickSetVirtualButton(third, 2, 1);
+  ProcessMessage();
+  EXPECT_EQ(GetJoypadInputState(1), 1 << 4);
+  EXPECT_EQ(GetJoypadInputState(2), 1 << 5);
+
+  DetachPad(second);
+  EXPECT_EQ(GetJoypadInputState(1), 1 << 4);
+  EXPECT_EQ(GetJoypadInputState(2), 1 << 6);
 }
 
 TEST_F(InputTest, InjectedPadMaskStandsUntilEnded) {
