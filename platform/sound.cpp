@@ -1,8 +1,11 @@
 // Sound: the table of decoded sounds, our own mixer in SDL's audio callback,
 // and the stream that carries a movie's sound track.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <vector>
 
@@ -168,10 +171,9 @@ int StopSoundMem(SoundHandle h) {
   return 0;
 }
 
-namespace platform_internal {
+namespace {
 
-bool SoundOpen() {
-  if (gDevice) return true;
+bool OpenDevice() {
   if (!gAudioSubsystemHeld) gAudioSubsystemHeld = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!gAudioSubsystemHeld) return false;
   SDL_AudioSpec want{};
@@ -182,9 +184,41 @@ bool SoundOpen() {
   want.callback = AudioCallback;
   SDL_AudioSpec have{};
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!gDevice) return false;  // the game goes on, silent
+  if (!gDevice) return false;
   SDL_PauseAudioDevice(gDevice, 0);
   return true;
+}
+
+// The audio libraries SDL tries (ALSA above all) print their own errors on
+// stderr while they look for a device; those are shut out while it opens.
+int MuteStderr() {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) close(null);
+  return saved;
+}
+
+void RestoreStderr(int saved) {
+  if (saved < 0) return;
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+}
+
+}  // namespace
+
+namespace platform_internal {
+
+// With no device the game goes on silent, and says so in one line.
+bool SoundOpen() {
+  if (gDevice) return true;
+  const int savedStderr = MuteStderr();
+  const bool opened = OpenDevice();
+  RestoreStderr(savedStderr);
+  if (!opened) std::fputs("Quillby: no sound device found, playing without sound.\n", stderr);
+  return opened;
 }
 
 void SoundClose() {

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the system packages, then configures, builds and stages the game
-# folder (program, dat/, setting/) in build/game, and renders the README's pictures.
+# Installs every system package, then configures, builds and stages the game
+# folder (program, dat/, setting/) in build/game with the tests and benchmarks,
+# and renders the README's pictures. The options are given outright, so a build
+# folder that scripts/play.sh configured without tests gets them here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQUILLBY_TESTS=ON -DQUILLBY_BENCH=ON >/dev/null
 cmake --build build
 # The README's pictures, drawn by the game itself from the data tree just made.
 mkdir -p docs/screens

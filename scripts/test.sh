@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test: the normal build, then a
-# second build of the tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up and builds the game, then runs every test: the normal build, the
+# release packages, then a second build of the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The release tarball and Debian package; the package is installed, played by a
+# throwaway user and removed again (as root only: it says so and skips otherwise).
+cmake --build build --target package
+bash scripts/package_test.sh build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLBY_SANITIZE=ON \
       -DQUILLBY_GENERATE_DATA=OFF -DQUILLBY_STAGE=OFF -DQUILLBY_BENCH=OFF -DQUILLBY_STAGE_DIR="$PWD/build/game" >/dev/null

@@ -71,7 +71,9 @@ void PrepareSelect2P() {
   Player1Character = 1;
   Player2Character = 3;
   Player1Ready = 1;
-  FrameCount = kAnimationFrame;
+  // The blink phase in which a choosing player's bracket is off, so the still
+  // shows the decided left player apart from the choosing right one.
+  FrameCount = kAnimationFrame + 10;
 }
 
 void PlayVsIntro() {

@@ -627,23 +627,42 @@ void PaintTag(cairo_t* cr, const char* text, double x, Rgb colour) {
   Text(cr, text, x + 8.5, 6, t);
 }
 
+// A tall bracket down one whole side of the cell with short arms top and
+// bottom: the two-player cursor of a player who has decided.
+void PaintReadyBracket(cairo_t* cr, bool left, Rgb colour) {
+  const double x = left ? 3 : 45, dx = left ? 14 : -14, y0 = 13, y1 = 61;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, x + dx, y0);
+  cairo_line_to(cr, x, y0);
+  cairo_line_to(cr, x, y1);
+  cairo_line_to(cr, x + dx, y1);
+  Colour(cr, kInk);
+  cairo_set_line_width(cr, 6);
+  cairo_stroke_preserve(cr);
+  Colour(cr, colour);
+  cairo_set_line_width(cr, 3.6);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 // Row 0: the one-player cursor; row 1: the left player's, on the cell's left
 // side; row 2: the right player's, on its right side, so both show on one slot.
-// The second cell of each row is the other blink phase.
+// The second cell of each row is the other blink phase. A two-player cursor
+// shows its first cell alone once that player has decided, so that cell is a
+// heavy bracket and the second only the player's tag: a choosing player's
+// bracket flashes on and off, a decided player's stands still.
 void PaintCursors(cairo_t* cr) {
   ForEachCell(cr, 2, 3, 48, 64, [](cairo_t* c, int k) {
     const int row = k / 2;
     const bool blink = k % 2 == 1;
-    const double inset = blink ? 1.5 : 0;
     if (row == 0) {
-      PaintBrackets(c, true, true, inset, blink ? Hex(0xfff3a0) : Hex(0xffd23a));
+      PaintBrackets(c, true, true, blink ? 1.5 : 0, blink ? Hex(0xfff3a0) : Hex(0xffd23a));
       return;
     }
     const Rgb colour = row == 1 ? Hex(0xff4a4a) : Hex(0x3a8cff);
-    const Rgb shown = blink ? Mix(colour, kWhite, 0.45) : colour;
-    PaintBrackets(c, row == 1, row == 2, inset, shown);
-    PaintTag(c, row == 1 ? "1P" : "2P", row == 1 ? 3 : 28, shown);
+    if (!blink) PaintReadyBracket(c, row == 1, colour);
+    PaintTag(c, row == 1 ? "1P" : "2P", row == 1 ? 3 : 28, colour);
   });
 }

@@ -267,9 +267,9 @@ void PaintPara(cairo_t* cr) {
     const char* labels[3] = {"SPEED", "JUMP", "POWER"};
     for (int r = 0; r < 3; ++r) {
       const double y = 48 + 20 * r;
-      Text(cr, labels[r], cx - 52, y, label, Align::kLeft);
+      Text(cr, labels[r], cx - 57, y, label, Align::kLeft);
       for (int p = 0; p < 5; ++p) {
-        cairo_arc(cr, cx + 2 + 10 * p, y, 3.8, 0, 2 * M_PI);
+        cairo_arc(cr, cx - 3 + 9 * p, y, 3.5, 0, 2 * M_PI);
         FillInked(cr, p < values[r] ? Hex(0xffb347) : Hex(0x4a3f6a), 1.2);
       }
     }
@@ -278,5 +278,7 @@ void PaintPara(cairo_t* cr) {
   hint.size = 12;
   hint.outlineWidth = 0;
   hint.fill = kWhite;
-  Text(cr, "LEFT / RIGHT: choose     HIT: decide     Esc: back", 250, 121, hint, Align::kCentre, 470);
+  // The same panel serves both selects, so it names each player's own keys
+  // rather than the arrows, which only the one-player select reads.
+  Text(cr, "MOVE KEYS: choose     HIT: decide     Esc: back", 250, 121, hint, Align::kCentre, 470);
 }

@@ -72,19 +72,26 @@ void PaintOptionBackground(cairo_t* cr) {
        Align::kCentre, 480);
 }
 
-// The label sits in the left part of each row; the right part stays plain, as
-// the row's values are drawn over it.
+// The first four rows carry their values from x 250 on, 150 pixels into the
+// row, so their faces end before that and a long label takes two lines; the
+// key-configuration rows have no values and use the whole width. Every label
+// is the same size.
 void PaintOptionButtons(cairo_t* cr) {
   LabelLook look = RowLook();
-  cairo_save(cr);
+  look.text.size = 16;
   ForEachCell(cr, 1, 6, 270, 50, [&](cairo_t* c, int k) {
-    const char* labels[6] = {"MUSIC",       "SOUND EFFECTS", "WIN POINTS",
-                             "WINDOW MODE", "JOYPAD 1 KEYS", "JOYPAD 2 KEYS"};
-    ButtonFace(c, 4, 4, 262, 42, look.top, look.bottom, 18);
-    const double room = k < 4 ? 128 : 230;
-    Text(c, labels[k], 18, 25, look.text, Align::kLeft, room);
+    const std::vector<std::string> labels[6] = {{"MUSIC"},         {"SOUND", "EFFECTS"},
+                                                {"WIN", "POINTS"}, {"WINDOW", "MODE"},
+                                                {"JOYPAD 1 KEYS"}, {"JOYPAD 2 KEYS"}};
+    const double faceW = k < 4 ? 140 : 262;
+    ButtonFace(c, 4, 4, faceW, 42, look.top, look.bottom, 18);
+    const double lineStep = 16;
+    double y = 25 - lineStep * (labels[k].size() - 1) / 2;
+    for (const std::string& line : labels[k]) {
+      Text(c, line, 18, y, look.text, Align::kLeft, faceW - 24);
+      y += lineStep;
+    }
   });
-  cairo_restore(cr);
 }
 
 void PaintOnOff(cairo_t* cr) { LabelColumn(cr, 68, 50, {"ON", "OFF"}, ValueLook(20)); }

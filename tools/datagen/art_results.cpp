@@ -72,10 +72,16 @@ void PaintPlate(cairo_t* cr, double x, double y, double w, double h) {
 
 void PaintWinLose(cairo_t* cr) {
   ForEachCell(cr, 1, 2, 310, 120, [](cairo_t* c, int k) {
-    if (k == 0)
+    if (k == 0) {
       PaintBanner(c, 310, 120, "YOU WIN!", Hex(0xff6a3d), Hex(0xd11f3a), Hex(0xffe45c), true);
-    else
+      // The win screen asks nothing, so the banner itself says how to go on.
+      TextStyle hint;
+      hint.size = 13;
+      hint.outlineWidth = 3;
+      Text(c, "Z or ENTER: continue", 155, 112, hint, Align::kCentre, 200);
+    } else {
       PaintBanner(c, 310, 120, "YOU LOSE", Hex(0x6d7fb8), Hex(0x3a4577), Hex(0xd9e4ff), false);
+    }
   });
 }
 

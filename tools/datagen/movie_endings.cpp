@@ -26,20 +26,28 @@ void PopText(cairo_t* cr, const std::string& text, double y, int frame, int from
   paint::Text(cr, text, 320, y, style, paint::Align::kCentre, 600);
 }
 
-// A row of cheering heads that hop to the beat, each a little after the last.
-void HoppingHeads(cairo_t* cr, int frame, const Animal* animals, int count, double y, double r, double beatFrames) {
+// A row of the game's characters, drawn by the sheets' own painter in their
+// fist-up stance, hopping to the beat each a little after the last; those
+// right of the middle face left, towards the cup.
+void HoppingParty(cairo_t* cr, int frame, const int* characters, int count, double groundY,
+                  double scale, double beatFrames) {
   for (int i = 0; i < count; ++i) {
     double x = 320 + (i - (count - 1) / 2.0) * (500.0 / (count - 1));
     double phase = (frame + i * beatFrames / count) / beatFrames;
     double hop = std::fabs(std::sin(kPi * phase));
     cairo_save(cr);
-    cairo_translate(cr, x, y + r);
+    cairo_translate(cr, x, groundY);
     cairo_scale(cr, 1.0, 0.2);
-    cairo_arc(cr, 0, 0, r * (1 - 0.3 * hop), 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 18 * scale * (1 - 0.3 * hop), 0, 2 * kPi);
     cairo_restore(cr);
     paint::Colour(cr, paint::kInk, 0.25);
     cairo_fill(cr);
-    AnimalHead(cr, animals[i], x, y - 50 * hop, r, hop);
+    cairo_save(cr);
+    cairo_translate(cr, x - 24 * scale, groundY - 62 * scale - 50 * hop);
+    cairo_scale(cr, scale, scale);
+    const int row = 2 * i >= count ? 1 : 0;
+    PaintCharacterCell(cr, characters[i], row, (frame / 8 + i) % 4);
+    cairo_restore(cr);
   }
 }
 
@@ -103,8 +111,8 @@ void PaintEnding(cairo_t* cr, int frame) {
   Podium(cr);
   double pop = OutBack(Progress(frame, 10, 20));
   if (pop > 0) Trophy(cr, 320, 220, 0.85 * pop, std::fmod(frame / 60.0, 1.0));
-  const Animal party[4] = {Animal::kMouse, Animal::kDog, Animal::kCat, Animal::kBear};
-  HoppingHeads(cr, frame, party, 4, 410, 40, 15);
+  const int party[4] = {0, 1, 2, 3};  // mouse, dog, cat, bear
+  HoppingParty(cr, frame, party, 4, 452, 1.9, 15);
   if (frame >= 15) Confetti(cr, frame, 90, 5);
   PopText(cr, "CONGRATULATIONS!", 58, frame, 20, 0, Title(54, Hex(0xffd23f)));
   paint::TextStyle line = Title(28, paint::kWhite);
@@ -122,8 +130,8 @@ void PaintTrueEnding(cairo_t* cr, int frame) {
   double y = 620 - (620 - 240) * rise;
   SunRays(cr, 320, y, -frame * 0.008, Hex(0xffd23f), 0.22 * rise);
   Trophy(cr, 320, y, 1.02 + 0.04 * std::sin(frame * 0.1), std::fmod(frame / 45.0, 1.0));
-  const Animal everyone[5] = {Animal::kMouse, Animal::kDog, Animal::kBoss, Animal::kCat, Animal::kBear};
-  HoppingHeads(cr, frame, everyone, 5, 418, 36, 18);
+  const int everyone[5] = {0, 1, 4, 2, 3};  // the boss, the lion, in the middle
+  HoppingParty(cr, frame, everyone, 5, 456, 1.8, 18);
   if (frame >= 150) Confetti(cr, frame, 110, 9);
   paint::TextStyle title = Title(64, Hex(0xffd23f));
   title.size *= 1 + 0.03 * std::sin(frame * 0.15);

@@ -1,5 +1,5 @@
-// The three movies' pictures: a small cairo kit of cartoon props (ball, animal
-// heads, trophy, confetti, fireworks) and the painter of each movie's frames.
+// The three movies' pictures: a small cairo kit of cartoon props (ball, trophy,
+// confetti, fireworks) and the painter of each movie's frames.
 #pragma once
 #include <cairo.h>
 
@@ -30,10 +30,7 @@ uint32_t Hash(uint32_t x);  // a fixed scramble for placing particles
 double Unit(uint32_t x);    // Hash mapped to 0 to 1
 
 // ---- Props ----------------------------------------------------------------------
-enum class Animal { kMouse, kDog, kCat, kBear, kBoss };
 void Volleyball(cairo_t* cr, double cx, double cy, double r, double turn);
-// A smiling head of radius r; `cheer` 0 to 1 opens the mouth wide.
-void AnimalHead(cairo_t* cr, Animal animal, double cx, double cy, double r, double cheer);
 void Trophy(cairo_t* cr, double cx, double cy, double scale, double shine);
 void SunRays(cairo_t* cr, double cx, double cy, double turn, paint::Rgb colour, double alpha);
 void Confetti(cairo_t* cr, int frame, int pieces, uint32_t seed);
