@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 
@@ -533,7 +534,7 @@ bool DecodeSoundFile(const char* path, int outputRate, DecodedSound& out) {
 bool StartSoundLoad(const char* path, int outputRate, SoundLoad* out) {
   try {
     return path && StartLoad(path, outputRate, out);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // no memory, or no thread to decode on
     *out = SoundLoad();
     return false;
   }
