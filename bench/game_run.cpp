@@ -2,6 +2,8 @@
 // present probe preloaded: times start-up to the logo's and the title's first
 // pictures, samples the process's CPU by thread and its memory in the title and
 // in a 1P match, and reports the pass intervals and the readout the game showed.
+// With --no-probe the game runs as shipped, for memory figures that hold none of
+// the probe's own records.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <png.h>
@@ -40,6 +42,7 @@ constexpr size_t kRateWindow = 50;        // passes per readout value
 struct Options {
   std::string game, probe, readoutOffset, titleRef, probeOut;
   double titleSeconds = 2, matchSeconds = 0;
+  bool noProbe = false;
 };
 
 int64_t NowNs() {
@@ -55,6 +58,7 @@ void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 struct ThreadTicks {
   std::string name;
   long ticks = 0;
+  long long runNs = -1;  // time on a CPU from schedstat, finer than the ticks; -1 if not known
 };
 
 // utime + stime of one /proc stat file, and the name in its parentheses.
@@ -82,7 +86,9 @@ std::map<int, ThreadTicks> Threads(pid_t pid) {
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] == '.') continue;
     ThreadTicks t;
-    if (ReadStat(dir + "/" + e->d_name + "/stat", &t)) threads[std::atoi(e->d_name)] = t;
+    if (!ReadStat(dir + "/" + e->d_name + "/stat", &t)) continue;
+    std::ifstream(dir + "/" + e->d_name + "/schedstat") >> t.runNs;
+    threads[std::atoi(e->d_name)] = t;
   }
   closedir(d);
   return threads;
@@ -283,6 +289,19 @@ void ReportCpu(const Phase& p) {
   std::printf("%s_other_threads_cpu_percent=%.1f\n", p.name.c_str(), 100 * others);
   std::printf("%s_busiest_other_thread=%s:%.1f\n", p.name.c_str(), busiestName.c_str(), 100 * busiestOther);
   std::printf("%s_threads=%zu\n", p.name.c_str(), p.after.size());
+  // The audio device's thread runs the mixer; the music feeder decodes the track
+  // ahead of it. Both use little, so their time is read to the nanosecond.
+  for (const auto& [key, prefix] : {std::pair{"audio_thread", "SDLAudio"}, std::pair{"music_feeder", "QuillbyMusic"}}) {
+    double share = 0;
+    for (const auto& [tid, after] : p.after) {
+      if (after.name.rfind(prefix, 0) != 0) continue;
+      auto before = p.before.find(tid);
+      const long long from = before == p.before.end() ? 0 : before->second.runNs;
+      share += after.runNs >= 0 && from >= 0 ? double(after.runNs - from) / 1e9 / wall
+                                             : double(after.ticks - (before == p.before.end() ? 0 : before->second.ticks)) / tick / wall;
+    }
+    std::printf("%s_%s_cpu_percent=%.2f\n", p.name.c_str(), key, 100 * share);
+  }
   std::printf("%s_rss_mb=%.1f\n", p.name.c_str(), double(p.rssKb) / 1024);
   std::string names;
   for (const auto& [tid, t] : p.after) names += (names.empty() ? "" : ",") + t.name;
@@ -353,9 +372,11 @@ pid_t Launch(const Options& o) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(o.game.c_str()) != 0) _exit(127);
-  setenv("LD_PRELOAD", o.probe.c_str(), 1);
-  setenv("QUILLBY_PROBE_OUT", o.probeOut.c_str(), 1);
-  setenv("QUILLBY_PROBE_READOUT_OFFSET", o.readoutOffset.c_str(), 1);
+  if (!o.noProbe) {
+    setenv("LD_PRELOAD", o.probe.c_str(), 1);
+    setenv("QUILLBY_PROBE_OUT", o.probeOut.c_str(), 1);
+    setenv("QUILLBY_PROBE_READOUT_OFFSET", o.readoutOffset.c_str(), 1);
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   execl("./quillby", "./quillby", static_cast<char*>(nullptr));
   _exit(127);
@@ -363,8 +384,15 @@ pid_t Launch(const Options& o) {
 
 Options Parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
+  for (int i = 1; i < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--no-probe") {
+      o.noProbe = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    const std::string value = argv[i + 1];
     if (key == "--game") o.game = value;
     else if (key == "--probe") o.probe = value;
     else if (key == "--readout-offset") o.readoutOffset = value;
@@ -380,10 +408,10 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
-  if (o.game.empty() || o.probe.empty() || o.probeOut.empty()) {
+  if (o.game.empty() || (!o.noProbe && (o.probe.empty() || o.probeOut.empty()))) {
     std::fprintf(stderr,
-                 "usage: %s --game DIR --probe LIB --probe-out FILE [--readout-offset HEX] [--title-ref PNG]"
-                 " [--title-seconds S] [--match-seconds S]\n", argv[0]);
+                 "usage: %s --game DIR (--probe LIB --probe-out FILE [--readout-offset HEX] [--title-ref PNG]"
+                 " | --no-probe) [--title-seconds S] [--match-seconds S]\n", argv[0]);
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -419,6 +447,11 @@ int main(int argc, char** argv) {
   std::printf("exit_code=%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   XCloseDisplay(dpy);
 
+  if (o.noProbe) {
+    ReportCpu(title);
+    if (o.matchSeconds > 0) ReportCpu(match);
+    return 0;
+  }
   const Record record = ReadProbe(o.probeOut);
   ReportStartup(record, startNs, ReferenceSamples(o.titleRef), o);
   ReportCpu(title);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/match.h"
+#include "platform/decode_budget.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "shell/shell.h"
@@ -80,9 +81,11 @@ void BM_LoadAssets(benchmark::State& state) {
     state.counters["call_ms"] = Ms(loaded - start);
     state.counters["ready_ms"] = Ms(ready - start);
     state.counters["rss_mb"] = double(ResidentKb()) / 1024;
-    size_t frames = 0;
-    for (SoundHandle s : EverySound()) frames += platform_testing::SoundLengthFrames(s);
+    size_t frames = 0;  // of the sounds held decoded whole; streamed music is held compressed
+    for (SoundHandle s : EverySound())
+      if (!platform_testing::SoundIsStreamed(s)) frames += platform_testing::SoundLengthFrames(s);
     state.counters["sound_mb"] = double(frames) * 4 / (1 << 20);
+    state.counters["budget_mb"] = double(platform_budget::DecodedInUse()) / (1 << 20);
     DxLib_End();
   }
 }

@@ -1,22 +1,26 @@
-// Sound: the table of decoded sounds, our own mixer in SDL's audio callback,
-// and the stream that carries a movie's sound track.
+// Sound: the table of sounds, our own mixer in SDL's audio callback, and the
+// stream that carries a movie's sound track.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <future>
+#include <memory>
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/music_feed.h"
 #include "platform/platform.h"
 #include "platform/sound_decode.h"
 #include "platform/testing.h"
 
-// Our own mixer rather than SDL2_mixer's channels: every sound is already
-// decoded at the device's format, so mixing is a sum and a clamp, the
-// dependency list stays short, and tests can pull mixed output directly.
+// Our own mixer rather than SDL2_mixer's channels: every sound is decoded at
+// the device's format (effects whole, long music a little ahead as it plays),
+// so mixing is a sum and a clamp, the dependency list stays short, and tests
+// can pull mixed output directly.
 namespace {
 
 // One fixed device format; asked of SDL with no changes allowed, so SDL
@@ -32,12 +36,17 @@ constexpr SoundHandle kFirstSoundHandle = 1;  // 0 and -1 are never handles
 constexpr size_t kMaxStreamQueuedFrames = size_t(kDeviceRate) * 8;
 
 struct Sound {
-  // Interleaved stereo at kDeviceRate; empty (silent) while the body is still
-  // decoding, and for good if it failed.
+  // Interleaved stereo at kDeviceRate: the whole sound, or a streamed track's
+  // lead. Empty (silent) while the body is still decoding, and for good if it failed.
   std::vector<int16_t> samples;
-  std::future<std::vector<int16_t>> body;  // while decoding; the mixer never reads it
+  std::future<platform_internal::SoundBody> body;  // while decoding; the mixer never reads it
+  platform_internal::SoundBytes trackBytes;        // a streamed track's file until its check ends
+  std::shared_ptr<platform_music::Track> track;    // a streamed track that passed its check
+  platform_internal::BudgetHold hold;              // what the sound takes of the decoded-data budget
+  size_t frames = 0;  // length at kDeviceRate (a streamed track: of one pass)
   int sourceRate = 0;
-  size_t position = 0;  // next frame to mix
+  size_t position = 0;    // next frame to mix, within the pass
+  bool firstPass = true;  // a streamed track's lead plays only at its start
   bool playing = false;
   bool loop = false;
 };
@@ -76,15 +85,32 @@ Sound* FindSound(SoundHandle h) {
   return &gSounds[size_t(h - kFirstSoundHandle)];
 }
 
-// The sound once its body is decoded, or nullptr for no sound. Only the game
-// thread changes the table, so it waits for the decode without holding the
-// mixer, and takes the mixer only to hand the samples over.
+// A body that cannot be had (the decode ran out of memory) is a failed load.
+platform_internal::SoundBody TakeBody(std::future<platform_internal::SoundBody>& body) {
+  try {
+    return body.get();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The sound once its body is decoded (a streamed track: checked), or nullptr for
+// no sound. Only the game thread changes the table, so it waits for the decode
+// without holding the mixer, and takes the mixer only to hand the samples over.
 Sound* ReadySound(SoundHandle h) {
   Sound* s = FindSound(h);
   if (!s || !s->body.valid()) return s;
-  std::vector<int16_t> samples = s->body.get();
+  platform_internal::SoundBody body = TakeBody(s->body);
+  std::shared_ptr<platform_music::Track> track;
+  if (s->trackBytes && body.frames > 0)
+    track = platform_music::NewTrack(s->trackBytes, kDeviceRate, body.frames, body.samples.size() / kDeviceChannels);
+  if (s->trackBytes && !track) body = {};  // a track that cannot stream is silent, and takes no budget
   MixerLock lock;
-  s->samples = std::move(samples);
+  s->samples = std::move(body.samples);
+  s->frames = body.frames;
+  s->track = std::move(track);
+  s->trackBytes.reset();
+  if (!s->track) s->hold = std::move(body.hold);
   return s;
 }
 
@@ -92,17 +118,26 @@ void AddFrames(int32_t* acc, const int16_t* from, size_t frames) {
   for (size_t i = 0; i < frames * kDeviceChannels; ++i) acc[i] += from[i];
 }
 
+// A streamed track plays its lead from the sound's own samples, then the ring.
+// If the feeder is behind, the rest of the block is silent and the track waits.
 void MixSound(Sound& s, int32_t* acc, size_t frames) {
-  size_t total = s.samples.size() / kDeviceChannels;
+  const size_t total = s.frames, lead = s.samples.size() / kDeviceChannels;
   size_t done = 0;
   while (s.playing && done < frames) {
     if (s.position >= total) {
       s.position = 0;
+      s.firstPass = false;
       s.playing = s.loop && total > 0;
       continue;
     }
     size_t n = std::min(frames - done, total - s.position);
-    AddFrames(acc + done * kDeviceChannels, s.samples.data() + s.position * kDeviceChannels, n);
+    if (!s.track || (s.firstPass && s.position < lead)) {
+      n = std::min(n, lead - s.position);
+      AddFrames(acc + done * kDeviceChannels, s.samples.data() + s.position * kDeviceChannels, n);
+    } else if ((n = platform_music::TakeTrack(*s.track, acc + done * kDeviceChannels, n)) == 0) {
+      s.playing = !platform_music::TrackFailed(*s.track);
+      break;
+    }
     s.position += n;
     done += n;
   }
@@ -146,10 +181,19 @@ void DropPlayedStream() {
 }  // namespace
 
 SoundHandle LoadSoundMem(const char* path, int, int) {
+  platform_internal::SoundLoad load;
+  if (!platform_internal::StartSoundLoad(path, kDeviceRate, &load)) return -1;
   Sound sound;
-  if (!platform_internal::StartSoundDecode(path, kDeviceRate, &sound.sourceRate, &sound.body)) return -1;
-  MixerLock lock;
-  gSounds.push_back(std::move(sound));
+  sound.sourceRate = load.sourceRate;
+  sound.body = std::move(load.body);
+  sound.trackBytes = std::move(load.trackBytes);
+  sound.hold = std::move(load.hold);
+  try {
+    MixerLock lock;
+    gSounds.push_back(std::move(sound));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   return kFirstSoundHandle + SoundHandle(gSounds.size() - 1);
 }
 
@@ -158,8 +202,9 @@ int PlaySoundMem(SoundHandle h, int playType, int) {
   MixerLock lock;
   if (!s) return -1;
   s->position = 0;
+  s->firstPass = true;
   s->loop = playType == kPlayLoop;
-  s->playing = !s->samples.empty();
+  s->playing = s->frames > 0 && (!s->track || platform_music::StartTrack(s->track, s->loop));
   return 0;
 }
 
@@ -168,6 +213,7 @@ int StopSoundMem(SoundHandle h) {
   MixerLock lock;
   if (!s) return -1;
   s->playing = false;
+  if (s->track) platform_music::HaltTrack(*s->track);
   return 0;
 }
 
@@ -225,6 +271,7 @@ void SoundClose() {
   if (gDevice) SDL_CloseAudioDevice(gDevice);
   gDevice = 0;
   gTestDrivesMixer = false;
+  platform_music::StopFeeder();
   platform_internal::StopSoundDecoders();
   std::vector<Sound>().swap(gSounds);
   gStream = Stream{};
@@ -279,8 +326,16 @@ void MixForTest(int16_t* out, size_t count) {
 size_t SoundLengthFrames(int handle) {
   Sound* s = ReadySound(handle);
   MixerLock lock;
-  return s ? s->samples.size() / kDeviceChannels : 0;
+  return s ? s->frames : 0;
 }
+
+bool SoundIsStreamed(int handle) {
+  Sound* s = ReadySound(handle);
+  MixerLock lock;
+  return s && s->track;
+}
+
+bool WaitMusicFed() { return platform_music::WaitTracksFed(); }
 
 int SoundSourceRate(int handle) {
   Sound* s = ReadySound(handle);

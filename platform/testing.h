@@ -27,6 +27,10 @@ void SeedRand(unsigned seed);
 void MixForTest(int16_t* out, size_t count);
 size_t SoundLengthFrames(int handle);  // decoded length at the device rate, 0 if none
 int SoundSourceRate(int handle);       // the file's own sample rate, 0 if none
+bool SoundIsStreamed(int handle);      // kept compressed and decoded as it plays
+// Waits until the music feeder has decoded at least half a second ahead of every
+// playing track (a test mixing by hand has no audio thread to wait on); false on a timeout.
+bool WaitMusicFed();
 
 // ---- Movies (platform/movie.cpp) -----------------------------------------------------
 int MovieFramesShown();  // frames the last PlayMovie put on the window

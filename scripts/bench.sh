@@ -2,7 +2,9 @@
 # The benchmark: builds, runs the in-process benchmarks (scene passes headless and
 # on an X window, loading, the match simulation) and the whole staged game under
 # Xvfb (start-up, CPU by thread, memory, pass intervals, readout), and prints one
-# table of every figure against its goal. --short: one quick run of each, for CI;
+# table of every figure against its goal, each marked with the run it comes from:
+# the probe that times the pictures keeps records inside the game, so resident
+# memory is taken from runs without it. --short: one quick run of each, for CI;
 # it reports and never fails on a figure, only when a benchmark itself breaks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +12,9 @@ short=0
 [ "${1:-}" = "--short" ] && short=1
 build=${QUILLBY_BUILD_DIR:-build}
 if [ "$short" = 1 ]; then
-  reps=1 passes=120 startups=1 title_s=3 match_s=3 min_time=0.05
+  reps=1 passes=120 startups=1 title_s=3 match_s=3 min_time=0.05 memory_runs=1
 else
-  reps=5 passes=600 startups=5 title_s=30 match_s=30 min_time=0.5
+  reps=5 passes=600 startups=5 title_s=30 match_s=30 min_time=0.5 memory_runs=3
 fi
 
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -56,6 +58,7 @@ stats() {
 
 rows="$work/rows"
 : >"$rows"
+run="in-process"  # which run the rows that follow come from
 # One table row: figure, goal text, "median min max n", and whether the median meets the goal.
 row() {
   local figure=$1 goal=$2 values=$3 test=$4 median min max n verdict
@@ -64,7 +67,7 @@ row() {
   if [ "$median" != "-" ]; then
     if awk -v v="$median" "BEGIN { exit !($test) }"; then verdict=met; else verdict=MISSED; fi
   fi
-  printf '%s|%s|%s|%s-%s|%s|%s\n' "$figure" "$goal" "$median" "$min" "$max" "$n" "$verdict" >>"$rows"
+  printf '%s|%s|%s|%s-%s|%s|%s|%s\n' "$figure" "$goal" "$median" "$min" "$max" "$n" "$verdict" "$run" >>"$rows"
 }
 
 log "scene passes, headless"
@@ -93,7 +96,8 @@ row "match simulation, 2P keys" ">= 200000 frames/s" \
   "$(csv_column "$work/sim.csv" 'scene:6/keys:1' frames_per_s | stats)" 'v >= 200000'
 row "LoadAssets call, headless" "(diagnostic)" "$(csv_column "$work/load.csv" 'load_assets' call_ms | stats)" 'v >= 0'
 row "LoadAssets to all ready, headless" "(diagnostic)" "$(csv_column "$work/load.csv" 'load_assets' ready_ms | stats)" 'v >= 0'
-row "decoded sound, MB" "(diagnostic)" "$(csv_column "$work/load.csv" 'load_assets' sound_mb | stats)" 'v >= 0'
+row "sound held decoded whole, MB" "(diagnostic)" "$(csv_column "$work/load.csv" 'load_assets' sound_mb | stats)" 'v >= 0'
+row "decoded-data budget in use, MB" "(diagnostic)" "$(csv_column "$work/load.csv" 'load_assets' budget_mb | stats)" 'v >= 0'
 
 # The whole game: start-up runs, then one run through the title into a 1P match.
 "$bench/../tools/render_scenes" "$game" "$work" title >/dev/null
@@ -109,17 +113,35 @@ for i in $(seq 1 "$startups"); do
 done
 log "play run: ${title_s}s on the title, ${match_s}s of a 1P match"
 run_game --title-seconds "$title_s" --match-seconds "$match_s" >"$work/play.txt"
+: >"$work/memory.txt"
+for i in $(seq 1 "$memory_runs"); do
+  log "memory run $i of $memory_runs, without the probe"
+  "$bench/game_run" --game "$game" --no-probe --title-seconds 2 --match-seconds 2 >>"$work/memory.txt"
+done
 
+run="start-up runs (probe)"
 logo_ms=$(kv "$work/startup.txt" logo_seconds | head -n 1 | awk '{ printf "%.0f", $1 * 1000 }')
-row "start-up to the logo's first frame, ms" "<= 120" "$(kv "$work/startup.txt" logo_first_frame_ms | stats)" 'v <= 120'
+row "start-up to the logo's first frame, ms" "<= 100" "$(kv "$work/startup.txt" logo_first_frame_ms | stats)" 'v <= 100'
 row "start-up to the first title frame, ms" "<= logo $logo_ms + 100" \
   "$(kv "$work/startup.txt" title_first_frame_ms | stats)" "v <= $logo_ms + 100"
+run="memory runs (no probe)"
+row "title: resident memory, MB" "<= 68" "$(kv "$work/memory.txt" title_rss_mb | stats)" 'v <= 68'
+row "match: resident memory, MB" "<= 72" "$(kv "$work/memory.txt" match_rss_mb | stats)" 'v <= 72'
+row "peak resident memory, MB" "(diagnostic)" "$(kv "$work/memory.txt" peak_rss_mb | stats)" 'v >= 0'
+run="play run (probe)"
+for phase in title match; do
+  row "$phase: audio thread (mixer), % of a core" "(as seen)" \
+    "$(kv "$work/play.txt" ${phase}_audio_thread_cpu_percent | stats)" 'v >= 0'
+  row "$phase: music feeder thread, % of a core" "(as seen)" \
+    "$(kv "$work/play.txt" ${phase}_music_feeder_cpu_percent | stats)" 'v >= 0'
+done
 for phase in title match; do
   row "$phase: process CPU, % of a core" "<= 110" "$(kv "$work/play.txt" ${phase}_cpu_percent | stats)" 'v <= 110'
   row "$phase: all threads but the game's, %" "<= 10" \
     "$(kv "$work/play.txt" ${phase}_other_threads_cpu_percent | stats)" 'v <= 10'
   row "$phase: threads" "(no renderer threads)" "$(kv "$work/play.txt" ${phase}_threads | stats)" 'v >= 0'
-  row "$phase: resident memory, MB" "<= 80" "$(kv "$work/play.txt" ${phase}_rss_mb | stats)" 'v <= 80'
+  row "$phase: resident memory with the probe's records, MB" "(diagnostic)" \
+    "$(kv "$work/play.txt" ${phase}_rss_mb | stats)" 'v >= 0'
   row "$phase: pass interval median, ms" "17.0 to 17.3" \
     "$(kv "$work/play.txt" ${phase}_interval_median_ms | stats)" 'v >= 17.0 && v <= 17.3'
   row "$phase: longest pass interval, ms" "<= 20" "$(kv "$work/play.txt" ${phase}_interval_max_ms | stats)" 'v <= 20'
@@ -131,11 +153,12 @@ for phase in title match; do
   row "$phase: lowest readout" "58 to 60" "$(kv "$work/play.txt" ${phase}_readout_min | stats)" 'v >= 58 && v <= 60.05'
   row "$phase: highest readout" "58 to 60" "$(kv "$work/play.txt" ${phase}_readout_max | stats)" 'v >= 58 && v <= 60.05'
 done
-row "peak resident memory, MB" "<= 80" "$(kv "$work/play.txt" peak_rss_mb | stats)" 'v <= 80'
+row "peak resident memory with the probe's records, MB" "(diagnostic)" "$(kv "$work/play.txt" peak_rss_mb | stats)" \
+  'v >= 0'
 
 echo
-printf '%-48s %-22s %10s %-22s %3s  %s\n' figure goal median range n verdict
-awk -F'|' '{ printf "%-48s %-22s %10s %-22s %3s  %s\n", $1, $2, $3, $4, $5, $6 }' "$rows"
+printf '%-52s %-22s %10s %-22s %3s  %-8s %s\n' figure goal median range n verdict run
+awk -F'|' '{ printf "%-52s %-22s %10s %-22s %3s  %-8s %s\n", $1, $2, $3, $4, $5, $6, $7 }' "$rows"
 echo
 echo "threads in the match: $(kv "$work/play.txt" match_thread_names)"
 echo "busiest other thread in the match: $(kv "$work/play.txt" match_busiest_other_thread)"

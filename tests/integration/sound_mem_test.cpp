@@ -1,143 +1,35 @@
 // The real sound platform, headless: WAV and Ogg loads, the limits on untrusted
-// files, and what playing, looping, restarting and stopping do to the mix.
+// files, the decoded-data budget, and what playing, looping, restarting and
+// stopping do to the mix, for sounds decoded whole and music decoded as it plays.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/decode_budget.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "platform/sound_decode.h"
 #include "platform/testing.h"
+#include "tests/integration/sound_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-constexpr int kRate = 44100;  // the mixer's rate
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-struct WavShape {
-  int channels = 2;
-  uint32_t rate = kRate;
-  int bits = 16;
-  uint32_t frames = 1000;
-};
-
-// A PCM WAV whose every sample is value(channel) (8-bit files take it unsigned).
-Bytes MakeWav(const WavShape& w, const std::function<int(int channel)>& value) {
-  uint32_t blockAlign = uint32_t(w.channels * w.bits / 8);
-  uint32_t dataBytes = w.frames * blockAlign;
-  Bytes b = {'R', 'I', 'F', 'F'};
-  Put32(b, 36 + dataBytes);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, uint32_t(w.channels));
-  Put32(b, w.rate);
-  Put32(b, w.rate * blockAlign);
-  Put16(b, blockAlign);
-  Put16(b, uint32_t(w.bits));
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  Put32(b, dataBytes);
-  for (uint32_t f = 0; f < w.frames; ++f)
-    for (int c = 0; c < w.channels; ++c) {
-      if (w.bits == 8) b.push_back(uint8_t(value(c)));
-      else Put16(b, uint32_t(value(c)) & 0xFFFF);
-    }
-  return b;
-}
-
-Bytes MakeWav(const WavShape& w) {
-  return MakeWav(w, [](int) { return 100; });
-}
-
-void AppendPage(Bytes& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-// An Ogg Vorbis file of a quiet tone, made with libvorbisenc.
-Bytes MakeOgg(int channels, int rate, long frames, int serial = 1234) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.4f), 0);
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block vb;
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  Bytes out;
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-  // Noise over the tone, so the file has many pages to spoil.
-  std::mt19937 random(11);
-  const long kChunk = 1024;
-  for (long done = 0;; done += kChunk) {
-    long n = std::max(0L, std::min(kChunk, frames - done));  // 0 tells the encoder to finish
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&vd, int(n));
-      for (long i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c)
-          buf[c][i] = 0.25f * std::sin(0.05f * float(done + i)) + float(random() % 1000) / 4000.0f;
-    }
-    vorbis_analysis_wrote(&vd, int(n));
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page)) AppendPage(out, page);
-      }
-    }
-    if (n == 0) break;
-  }
-  while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
-}
-
-// Where each Ogg page starts in a file.
-std::vector<size_t> OggPageStarts(const Bytes& b) {
-  std::vector<size_t> starts;
-  for (size_t at = 0; at + 27 <= b.size();) {
-    size_t segments = b[at + 26];
-    size_t body = 0;
-    for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
-    starts.push_back(at);
-    at += 27 + segments + body;
-  }
-  return starts;
-}
+using namespace sound_fixtures;
 
 class SoundTest : public ::testing::Test {
  protected:
@@ -176,6 +68,8 @@ TEST_F(SoundTest, FilesDecodeToTheirLengthAndRate) {
       {"slow.wav", MakeWav({1, 8000, 16, 8000}), 8000, 1.0},
       {"stereo.ogg", MakeOgg(2, 44100, 44100), 44100, 1.0},
       {"mono.ogg", MakeOgg(1, 22050, 11025), 22050, 0.5},
+      {"16-links.ogg", Chain(MakeOgg(2, 44100, 22050), 16), 44100, 8.0},
+      {"streamed.ogg", MakeOgg(2, 44100, 44100 * 5), 44100, 5.0},
   };
   for (bool device : {false, true}) {
     if (device) {
@@ -206,6 +100,10 @@ TEST_F(SoundTest, BrokenOrUnreasonableFilesGiveMinusOne) {
   Bytes oggBadHeaders = ogg;
   for (size_t i = 40; i < 200; ++i) oggBadHeaders[i] ^= 0x5A;
   Bytes oggCutAtPage(ogg.begin(), ogg.begin() + long(OggPageStarts(ogg).back()));
+  // Long enough to be streamed: the whole stream is still checked at load.
+  Bytes track = MakeOgg(2, 44100, 44100 * 5);
+  Bytes trackBadHeaders = track;
+  for (size_t i = 40; i < 200; ++i) trackBadHeaders[i] ^= 0x5A;
   // An 8 kHz mono 8-bit file is small but grows 22-fold at the mixer's format.
   Bytes grows = MakeWav({1, 8000, 8, 3100000});
 
@@ -228,6 +126,11 @@ TEST_F(SoundTest, BrokenOrUnreasonableFilesGiveMinusOne) {
       {"ogg-cut.ogg", Bytes(ogg.begin(), ogg.begin() + long(ogg.size() / 2))},
       {"ogg-cut-at-page.ogg", oggCutAtPage},
       {"ogg-bad-headers.ogg", oggBadHeaders},
+      {"ogg-17-links.ogg", Chain(MakeOgg(2, 44100, 4410), 17)},
+      {"track-cut.ogg", Bytes(track.begin(), track.begin() + long(track.size() / 2))},
+      {"track-cut-at-page.ogg", Bytes(track.begin(), track.begin() + long(OggPageStarts(track).back()))},
+      {"track-bad-headers.ogg", trackBadHeaders},
+      {"track-3000-links.ogg", Chain(MakeOgg(1, 8000, 100), 3000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,21 +164,28 @@ TEST_F(SoundTest, AFewHolesAreSkippedButManyAbandonTheOgg) {
 
 // A file that passes every check at the call but whose body cannot be decoded (a
 // chained file changing its channel count part-way) still gives a handle, one that
-// plays silence, as a picture that fails to decode draws nothing.
+// plays silence, as a picture that fails to decode draws nothing; a track to be
+// streamed as well as a sound decoded whole.
 TEST_F(SoundTest, ABodyThatFailsAfterTheCallPlaysSilence) {
   ASSERT_TRUE(platform_internal::SoundOpen());
   platform_testing::MixForTest(nullptr, 0);
-  Bytes chained = MakeOgg(2, 44100, 44100);
-  Bytes mono = MakeOgg(1, 44100, 44100, 99);
-  chained.insert(chained.end(), mono.begin(), mono.end());
-  SoundHandle h = Load("chained.ogg", chained);
-  ASSERT_NE(h, -1);
-  EXPECT_EQ(PlaySoundMem(h, kPlayLoop, 1), 0);
-  EXPECT_EQ(platform_testing::SoundLengthFrames(h), 0u);
-  std::vector<int16_t> out(4096 * 2, 1);
-  platform_testing::MixForTest(out.data(), 4096);
-  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }));
-  EXPECT_EQ(StopSoundMem(h), 0);
+  const size_t before = platform_budget::DecodedInUse();
+  for (long seconds : {1L, 3L}) {
+    SCOPED_TRACE(seconds);
+    Bytes chained = MakeOgg(2, 44100, 44100 * seconds);
+    Bytes mono = MakeOgg(1, 44100, 44100 * seconds, 99);
+    chained.insert(chained.end(), mono.begin(), mono.end());
+    SoundHandle h = Load("chained" + std::to_string(seconds) + ".ogg", chained);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(PlaySoundMem(h, kPlayLoop, 1), 0);
+    EXPECT_EQ(platform_testing::SoundLengthFrames(h), 0u);
+    EXPECT_FALSE(platform_testing::SoundIsStreamed(h));
+    std::vector<int16_t> out(4096 * 2, 1);
+    platform_testing::MixForTest(out.data(), 4096);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }));
+    EXPECT_EQ(StopSoundMem(h), 0);
+  }
+  EXPECT_EQ(platform_budget::DecodedInUse(), before);  // a failed body holds nothing
 }
 
 // Sounds loaded one after another decode side by side; each still comes out whole
@@ -444,6 +354,235 @@ TEST_F(SoundTest, NoAudioDeviceStillLoadsAndMixes) {
   EXPECT_EQ(PlaySoundMem(h, kPlayOnce, 1), 0);
   EXPECT_EQ(FramesOf(Mix(2000), 100, 100), 2000u);
   before.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+}
+
+// ---- What is at the path -----------------------------------------------------------
+
+// Only a regular file is read: anything else fails at once, as a missing file
+// does, and nothing waits on a writer that never comes or reads an endless device.
+TEST_F(SoundTest, AnythingButARegularFileFailsAtOnceAsAMissingFileDoes) {
+  const std::string fifo = (dir_ / "fifo.ogg").string(), fed = (dir_ / "fed-fifo.wav").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(fed.c_str(), 0600), 0);
+  // Opened read-write, a FIFO has a writer at once; it holds the start of a WAV.
+  const int writer = open(fed.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const Bytes wav = MakeWav({2, kRate, 16, 100});
+  ASSERT_EQ(write(writer, wav.data(), 64), 64);
+  const std::string zero = (dir_ / "zero.wav").string(), folder = (dir_ / "folder.ogg").string();
+  fs::create_symlink("/dev/zero", zero);
+  fs::create_directory(folder);
+  const std::string socketPath = (dir_ / "socket.wav").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  for (const std::string& path : {fifo, fed, zero, folder, socketPath, (dir_ / "missing.ogg").string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(LoadSoundMem(path.c_str(), 3, -1), -1);
+  }
+  close(writer);
+  close(listener);
+}
+
+// ---- The decoded-data budget -----------------------------------------------------------
+
+TEST_F(SoundTest, EachSoundHoldsItsShareOfTheBudgetUntilTheSoundCloses) {
+  const size_t before = platform_budget::DecodedInUse();
+  SoundHandle effect = Load("effect.wav", MakeWav({2, kRate, 16, 44100}));
+  ASSERT_NE(effect, -1);
+  EXPECT_EQ(platform_budget::DecodedInUse() - before, 44100u * 4);
+  const Bytes track = MakeOgg(2, kRate, kRate * 6);
+  SoundHandle music = Load("music.ogg", track);
+  ASSERT_TRUE(platform_testing::SoundIsStreamed(music));
+  // A streamed track holds its file, its lead and its ring: a fraction of its decoded six seconds.
+  const size_t musicHeld = platform_budget::DecodedInUse() - before - 44100u * 4;
+  EXPECT_EQ(musicHeld, track.size() + (platform_internal::kTrackLeadFrames + platform_internal::kTrackRingFrames) * 4);
+  EXPECT_LT(musicHeld, size_t(kRate) * 6 * 4 / 2);
+  platform_internal::SoundClose();
+  EXPECT_EQ(platform_budget::DecodedInUse(), before);
+}
+
+TEST_F(SoundTest, ALoadBeyondTheBudgetFailsAsAMissingFileDoes) {
+  const Bytes wav = MakeWav({2, kRate, 16, 44100}), track = MakeOgg(2, kRate, kRate * 6);
+  const size_t need = 44100 * 4;
+  const size_t taken = platform_budget::kDecodedDataBudget - platform_budget::DecodedInUse() - (need - 1);
+  ASSERT_TRUE(platform_budget::ReserveDecoded(taken));  // all but one byte too few
+  EXPECT_EQ(Load("over.wav", wav), -1);
+  EXPECT_EQ(Load("over.ogg", track), -1);
+  platform_budget::ReleaseDecoded(1);
+  SoundHandle h = Load("fits.wav", wav);
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(platform_testing::SoundLengthFrames(h), 44100u);
+  platform_budget::ReleaseDecoded(taken - 1);
+}
+
+long VmSizeKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::atol(line.c_str() + 7);
+  return -1;
+}
+
+// Under a memory limit, a decode that cannot have its buffer is a failed load:
+// the sound is silent and the program goes on; with the memory back, the same
+// file loads. Run in a child, which alone takes the limit.
+TEST_F(SoundTest, AnAllocationThatFailsInADecoderIsAFailedLoad) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no address-space limit fits it";
+#endif
+  const std::string big = Write("big.wav", MakeWav({1, 8000, 8, 2900000}));  // over 60 MB decoded
+  const std::string small = Write("small.wav", MakeWav({2, kRate, 16, 4410}));
+  platform_internal::SoundClose();  // the child starts with no decoder or device threads
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    alarm(120);
+    // The decoders' threads start, and take their stacks, before the limit.
+    if (platform_testing::SoundLengthFrames(LoadSoundMem(small.c_str(), 3, -1)) != 4410) _exit(2);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit tight{rlim_t(VmSizeKb()) * 1024 + (rlim_t(16) << 20), limit.rlim_max};
+    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+    const SoundHandle starved = LoadSoundMem(big.c_str(), 3, -1);
+    const size_t starvedFrames = platform_testing::SoundLengthFrames(starved);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    if (starvedFrames != 0) _exit(4);
+    _exit(platform_testing::SoundLengthFrames(LoadSoundMem(big.c_str(), 3, -1)) > 0 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no warm-up, 3: no limit, 4: the starved load played, 5: no reload";
+}
+
+// ---- Music decoded as it plays ------------------------------------------------------------
+
+// Mixes in blocks, giving the feeder time to keep ahead between them, as the
+// audio thread's pace gives it in play (a test has no audio thread).
+std::vector<int16_t> MixFed(size_t frames) {
+  constexpr size_t kBlock = 4096;  // well within the half ring the feeder keeps ahead
+  std::vector<int16_t> out;
+  for (size_t done = 0; done < frames; done += kBlock) {
+    EXPECT_TRUE(platform_testing::WaitMusicFed());
+    std::vector<int16_t> block = Mix(std::min(kBlock, frames - done));
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  return out;
+}
+
+// The first frame where mix differs from reference played over and over, or npos.
+size_t FirstDifference(const std::vector<int16_t>& mix, const std::vector<int16_t>& reference, size_t from = 0) {
+  for (size_t i = 0; i < mix.size(); ++i)
+    if (mix[i] != reference[(from * 2 + i) % reference.size()]) return i / 2;
+  return std::string::npos;
+}
+
+class MusicTest : public MixTest {
+ protected:
+  struct Track {
+    SoundHandle handle = -1;
+    std::string path;
+    std::vector<int16_t> whole;  // the file decoded whole, as a sound that is not streamed is
+    size_t frames = 0;
+  };
+  Track LoadTrack(const std::string& name, const Bytes& bytes) {
+    Track t;
+    t.path = Write(name, bytes);
+    platform_internal::DecodedSound whole;
+    EXPECT_TRUE(platform_internal::DecodeSoundFile(t.path.c_str(), kRate, whole));
+    t.whole = whole.samples;
+    t.frames = t.whole.size() / 2;
+    t.handle = LoadSoundMem(t.path.c_str(), 3, -1);
+    EXPECT_TRUE(platform_testing::SoundIsStreamed(t.handle));
+    EXPECT_EQ(platform_testing::SoundLengthFrames(t.handle), t.frames);
+    return t;
+  }
+};
+
+// Looped, a streamed track is its whole decode over and over, sample for sample,
+// with no gap at the wrap: each pass is decoded afresh and its converter, the
+// resampler too, runs exactly as in the whole decode, so no sample can differ.
+TEST_F(MusicTest, ALoopedTrackIsItsWholeDecodeOverAndOverSampleForSample) {
+  struct Case {
+    const char* name;
+    int channels, rate;
+    long frames;
+  };
+  for (const Case& c : {Case{"stereo at the mixer's rate", 2, 44100, 44100 * 9 / 2},
+                        Case{"mono at 22.05 kHz, resampled", 1, 22050, 22050 * 5}}) {
+    SCOPED_TRACE(c.name);
+    Track t = LoadTrack(std::string(c.name).substr(0, 4) + ".ogg", MakeOgg(c.channels, c.rate, c.frames));
+    ASSERT_GT(t.frames, 0u);
+    ASSERT_EQ(PlaySoundMem(t.handle, kPlayLoop, 1), 0);
+    const std::vector<int16_t> mix = MixFed(t.frames * 3 + 5000);  // three wraps
+    EXPECT_EQ(FirstDifference(mix, t.whole), std::string::npos);
+    EXPECT_EQ(StopSoundMem(t.handle), 0);
+    EXPECT_TRUE(SilentFrom(MixFed(8192), 0));
+  }
+}
+
+// Played once, a track starts at once from its lead, plays to its end and falls
+// silent; played again part-way, it begins again at its start at once.
+TEST_F(MusicTest, ATrackStartsAtOnceAndPlayedOnceEnds) {
+  Track t = LoadTrack("once.ogg", MakeOgg(2, 44100, 44100 * 5));
+  const size_t lead = platform_internal::kTrackLeadFrames;
+  ASSERT_EQ(PlaySoundMem(t.handle, kPlayOnce, 1), 0);
+  EXPECT_EQ(FirstDifference(Mix(lead), t.whole), std::string::npos);  // no wait for the feeder
+  const std::vector<int16_t> rest = MixFed(t.frames - lead + 8000);
+  EXPECT_EQ(FirstDifference({rest.begin(), rest.begin() + long(t.frames - lead) * 2}, t.whole, lead),
+            std::string::npos);
+  EXPECT_TRUE(SilentFrom(rest, t.frames - lead));
+
+  PlaySoundMem(t.handle, kPlayLoop, 1);
+  MixFed(t.frames / 2);
+  PlaySoundMem(t.handle, kPlayOnce, 1);
+  EXPECT_EQ(FirstDifference(Mix(4096), t.whole), std::string::npos);
+  EXPECT_EQ(FirstDifference(MixFed(t.frames - 4096), t.whole, 4096), std::string::npos);
+}
+
+// The file is read whole at the load: what plays is what was loaded, whatever
+// becomes of the file afterwards.
+TEST_F(MusicTest, AFileChangedOnDiskAfterTheLoadPlaysAsLoaded) {
+  Track t = LoadTrack("changing.ogg", MakeOgg(2, 44100, 44100 * 5));
+  const Bytes other = MakeOgg(1, 22050, 22050 * 6, 77);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"overwritten by another track", [&] { Write("changing.ogg", other); }},
+      {"cut to half", [&] { fs::resize_file(t.path, fs::file_size(t.path) / 2); }},
+      {"removed", [&] { fs::remove(t.path); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
+    ASSERT_EQ(PlaySoundMem(t.handle, kPlayLoop, 1), 0);
+    EXPECT_EQ(FirstDifference(MixFed(t.frames + 5000), t.whole), std::string::npos);
+    StopSoundMem(t.handle);
+  }
+}
+
+// Several tracks and effects play side by side: the mix is their sum.
+TEST_F(MusicTest, TracksAndEffectsMixTogether) {
+  Track a = LoadTrack("a.ogg", MakeOgg(2, 44100, 44100 * 5));
+  Track b = LoadTrack("b.ogg", MakeOgg(1, 22050, 22050 * 5, 55));
+  SoundHandle effect = Constant(7, -7, 30000);
+  PlaySoundMem(a.handle, kPlayLoop, 1);
+  PlaySoundMem(b.handle, kPlayOnce, 1);
+  PlaySoundMem(effect, kPlayOnce, 1);
+  const size_t frames = a.frames + 10000;
+  const std::vector<int16_t> mix = MixFed(frames);
+  size_t differ = 0;
+  for (size_t f = 0; f < frames; ++f)
+    for (size_t c = 0; c < 2; ++c) {
+      int sum = a.whole[(f % a.frames) * 2 + c] + (f < b.frames ? b.whole[f * 2 + c] : 0) +
+                (f < 30000 ? (c == 0 ? 7 : -7) : 0);
+      differ += mix[f * 2 + c] != std::clamp(sum, -32768, 32767);
+    }
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace
