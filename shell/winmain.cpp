@@ -13,7 +13,7 @@ void InitSystem() {
 }
 
 void ExitSystem() {
-  WriteSettings();
+  SaveSettingsOnce();
   DxLib_End();
 }
 

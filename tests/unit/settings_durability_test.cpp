@@ -50,7 +50,12 @@ std::string ReadFile(const std::string& path) {
   return out;
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+// The writer's temporaries in the settings folder ("myset.dat.tmp-" and a random name).
+int Temporaries(const TempDir& dir) {
+  int count = 0;
+  for (const std::string& name : dir.List("setting")) count += name.rfind("myset.dat.tmp", 0) == 0;
+  return count;
+}
 
 // Runs body in a child process and gives its exit code (-1 if it died).
 int InChild(const std::function<int()>& body) {
@@ -86,7 +91,7 @@ class SettingsDurabilityTest : public GameTest {
   // After a write that could not finish: the old file byte for byte, no temporary.
   int CheckOldFileKept() const {
     if (ReadFile(path_) != oldBytes_) return kChildOldFileChanged;
-    if (Exists(path_ + ".tmp")) return kChildTempLeft;
+    if (Temporaries(dir_) != 0) return kChildTempLeft;
     return kChildPassed;
   }
 
@@ -188,16 +193,16 @@ TEST_F(SettingsDurabilityTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileW
       ADD_FAILURE() << "kill " << k << " left " << now.size() << " bytes that are neither file";
       break;
     }
-    killedMidWrite += Exists(path_ + ".tmp");
+    killedMidWrite = Temporaries(dir_);  // each kill inside a write leaves its own
   }
   std::printf("%d kills: %d left the old file, %d the new, %d killed a write in progress\n", kKills,
               endedOld, endedNew, killedMidWrite);
   EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write";
-  // A later write of the game's own replaces the temporary that a kill left.
+  // A later write is not stopped by the temporaries that kills left, and adds none.
   SetNewValues();
   WriteSettings();
   EXPECT_EQ(ReadFile(path_), newBytes_);
-  EXPECT_FALSE(Exists(path_ + ".tmp"));
+  EXPECT_EQ(Temporaries(dir_), killedMidWrite);
 }
 
 }  // namespace
