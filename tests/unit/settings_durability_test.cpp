@@ -29,6 +29,7 @@ constexpr int kChildSetUpFailed = 3;
 constexpr int kChildCannotMount = 77;  // this machine refuses private mounts
 
 constexpr int kKills = 1000;
+constexpr int kTwoWriterRounds = 300;
 constexpr int kLongestKillDelayUs = 3000;  // a few writes' worth, so kills land all over them
 
 void SetValues(int32_t winPoints, int32_t button) {
@@ -203,6 +204,54 @@ TEST_F(SettingsDurabilityTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileW
   WriteSettings();
   EXPECT_EQ(ReadFile(path_), newBytes_);
   EXPECT_EQ(Temporaries(dir_), killedMidWrite);
+}
+
+// Two copies of the game in one folder, closing at once, over and over: each
+// writes its own settings as fast as it can while the file is read, and both are
+// killed at random moments. The file is always exactly one writer's whole file.
+TEST_F(SettingsDurabilityTest, TwoWritersAtOnceAlwaysLeaveOneWritersWholeFile) {
+  std::mt19937 rng(20240612);
+  std::uniform_int_distribution<int> delay(0, kLongestKillDelayUs);
+  auto writer = [](bool old) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      old ? SetOldValues() : SetNewValues();
+      for (;;) WriteSettings();
+    }
+    return pid;
+  };
+  int reads = 0, endedOld = 0, endedNew = 0;
+  for (int round = 0; round < kTwoWriterRounds; ++round) {
+    pid_t a = writer(true), b = writer(false);
+    for (int look = 0; look < 3; ++look) {
+      usleep(static_cast<useconds_t>(delay(rng)));
+      const std::string now = ReadFile(path_);
+      ++reads;
+      if (now != oldBytes_ && now != newBytes_) {
+        ADD_FAILURE() << "round " << round << ": a reader saw " << now.size() << " bytes that are neither file";
+        round = kTwoWriterRounds;
+        break;
+      }
+    }
+    if (rng() % 2) std::swap(a, b);
+    kill(a, SIGKILL);
+    usleep(static_cast<useconds_t>(delay(rng) / 4));
+    kill(b, SIGKILL);
+    waitpid(a, nullptr, 0);
+    waitpid(b, nullptr, 0);
+    const std::string now = ReadFile(path_);
+    endedOld += now == oldBytes_;
+    endedNew += now == newBytes_;
+    if (now != oldBytes_ && now != newBytes_) {
+      ADD_FAILURE() << "round " << round << ": the kills left " << now.size() << " bytes that are neither file";
+      break;
+    }
+  }
+  std::printf("%d rounds, %d reads while both wrote: %d ended on one writer's file, %d on the other's\n",
+              kTwoWriterRounds, reads, endedOld, endedNew);
+  EXPECT_GT(endedOld, 0);
+  EXPECT_GT(endedNew, 0);
 }
 
 }  // namespace
