@@ -1,4 +1,4 @@
-// Hooks between the platform's own sources (video, sound, movie). Not for the game.
+// Hooks between the platform's own sources (video, sound, movie, session end). Not for the game.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,11 @@ namespace platform_internal {
 void PresentFrame(const uint32_t* pixels, int w, int h, int pitchBytes);
 bool PumpEvents();    // processes window events; false once the window has been closed
 bool WindowClosed();  // the window has been closed (or never opened)
+
+// ---- Session end (platform/session_end.cpp) ----------------------------------------
+void WatchSessionEnd();    // after SDL_Init: SIGHUP and a lost X display are caught
+void UnwatchSessionEnd();  // after SDL_Quit: both back to their defaults
+bool HangupReceived();     // a SIGHUP came since WatchSessionEnd
 
 // ---- Sound (platform/sound.cpp) ----------------------------------------------------
 bool SoundOpen();   // opens the audio device (SDL's dummy driver counts); DxLib_Init calls it

@@ -234,6 +234,7 @@ void PresentFrame(const uint32_t* pixels, int w, int h, int pitchBytes) {
 
 bool PumpEvents() {
   if (!g.initialised) return false;
+  if (platform_internal::HangupReceived()) g.closed = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) g.closed = true;
@@ -276,6 +277,7 @@ int DxLib_Init() {
   }
   g.initialised = true;
   g.closed = false;
+  platform_internal::WatchSessionEnd();
   platform_video::TextOpen();
   platform_video::InputOpen();
   platform_video::SeedRandOnce();
@@ -294,6 +296,7 @@ int DxLib_End() {
   g.initialised = false;
   g.closed = false;
   SDL_Quit();
+  platform_internal::UnwatchSessionEnd();
   return 0;
 }
 
