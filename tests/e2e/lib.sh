@@ -58,6 +58,7 @@ e2e_need() {
 # manager, so the game's window and keyboard focus are ours to handle.
 e2e_start_x() {
   local size=${1:-800x600} fifo="$E2E_WORK/displayfd"
+  rm -f "$fifo"  # a case may start a second server after killing its first
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
     >"$E2E_WORK/xvfb.log" 2>&1 &
