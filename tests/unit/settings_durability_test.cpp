@@ -1,6 +1,7 @@
 // The settings file survives what a real machine does to a write: a full disk,
-// a read-only folder, and the writer killed at any moment. Each case runs in a
-// forked child, so its private mounts and limits end with it.
+// a read-only folder, the writer killed at any moment, and two copies of the game
+// writing at once. Each case runs in forked children, so their private mounts and
+// limits end with them.
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
