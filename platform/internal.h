@@ -1,4 +1,4 @@
-// Hooks between the platform's own sources (video, input, sound, movie). Not for the game.
+// Hooks between the platform's own sources (video, input, session end, sound, movie). Not for the game.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,11 @@ struct BlockingWait {
   BlockingWait(const BlockingWait&) = delete;
   BlockingWait& operator=(const BlockingWait&) = delete;
 };
+
+// ---- Session end (platform/session_end.cpp) ----------------------------------------
+void WatchSessionEnd();    // after SDL_Init: SIGHUP and a lost X display are caught
+void UnwatchSessionEnd();  // after SDL_Quit: both back to their defaults
+bool HangupReceived();     // a SIGHUP came since WatchSessionEnd
 
 // ---- Sound (platform/sound.cpp) ----------------------------------------------------
 bool SoundOpen();   // opens the audio device (SDL's dummy driver counts); DxLib_Init calls it

@@ -23,6 +23,7 @@ int SetDrawScreen(int screen);                // kBackScreen: later drawing goes
 int ProcessMessage();                         // pumps events; 0 to go on, -1 once the window was closed
 int ClsDrawScreen();                          // clears the back screen to black; 0 on success
 int ScreenFlip();                             // shows the back screen
+void SetDisplayLostHandler(void (*handler)());  // if the display's connection breaks: handler once, then exit 1
 
 // ---- Images -----------------------------------------------------------------
 GraphicHandle LoadGraph(const char* path, int notUse3D);  // a PNG; -1 on failure

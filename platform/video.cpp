@@ -252,6 +252,7 @@ void PresentFrame(const uint32_t* pixels, int w, int h, int pitchBytes) {
 
 bool PumpEvents() {
   if (!g.initialised) return false;
+  if (platform_internal::HangupReceived()) g.closed = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) g.closed = true;
@@ -294,6 +295,7 @@ int DxLib_Init() {
   }
   g.initialised = true;
   g.closed = false;
+  platform_internal::WatchSessionEnd();
   platform_video::TextOpen();
   platform_video::InputOpen();
   platform_video::SeedRandOnce();
@@ -312,6 +314,7 @@ int DxLib_End() {
   g.initialised = false;
   g.closed = false;
   SDL_Quit();
+  platform_internal::UnwatchSessionEnd();
   return 0;
 }
 

@@ -9,7 +9,7 @@ play_pkgs=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libpng-dev zlib1g-dev libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libcairo2-dev
+  libcairo2-dev libx11-dev
 )
 # The tests, the sanitizer and fuzzer builds, the benchmarks and the packages' check.
 pkgs=(
@@ -17,7 +17,7 @@ pkgs=(
   fonts-dejavu-extra
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick openbox libx11-dev libgl1-mesa-dri libglx-mesa0
+  xvfb xdotool x11-utils imagemagick openbox libgl1-mesa-dri libglx-mesa0
   dpkg-dev file
 )
 [ "${1:-}" = play ] && pkgs=("${play_pkgs[@]}")

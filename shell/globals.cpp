@@ -8,6 +8,7 @@ uint8_t WindowMode;
 int32_t Pad1Buttons[kPadActionCount];
 int32_t Pad2Buttons[kPadActionCount];
 const char* SettingsPath = "./setting/myset.dat";
+bool SettingsSaved;
 
 int KeyCounters[256];
 int Pad1Counters[kPadBits];

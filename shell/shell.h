@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sys/types.h>
+
 #include "platform/platform.h"
 
 // ---- Scenes -----------------------------------------------------------------
@@ -66,20 +68,22 @@ extern int32_t Pad1Buttons[kPadActionCount];    // joypad 1's input bit per PadA
 extern int32_t Pad2Buttons[kPadActionCount];    // joypad 2's, likewise; key config 2 writes it
 extern const char* SettingsPath;                // "./setting/myset.dat"; tests may point it elsewhere
 
+extern bool SettingsSaved;                      // the run's one write has been made (at exit or on a lost display)
+
 // The file operations of the settings writer; tests swap them to inject failures.
 struct SettingsFileOps {
-  std::FILE* (*open)(const char* path, const char* mode);
-  size_t (*write)(const void* data, size_t size, std::FILE* f);  // bytes written
-  int (*flush)(std::FILE* f);                                   // 0 on success
-  int (*sync)(std::FILE* f);                                    // 0 once on disk
-  int (*close)(std::FILE* f);                                   // 0 on success
-  int (*rename)(const char* from, const char* to);              // 0 on success
+  int (*open)(const char* path, int flags, mode_t mode);    // a descriptor, or -1 with errno set
+  ssize_t (*write)(int fd, const void* data, size_t size);  // bytes written, or -1
+  int (*sync)(int fd);                                      // 0 once on disk
+  int (*close)(int fd);                                     // 0 on success
+  int (*rename)(const char* from, const char* to);          // 0 on success
 };
-extern const SettingsFileOps RealSettingsIo;  // stdio and POSIX
+extern const SettingsFileOps RealSettingsIo;  // POSIX
 extern SettingsFileOps SettingsIo;            // what the writer uses: the real ones unless a test swapped them
 
-void ReadSettings();   // fills the settings from the file; every failure leaves zeros, silently
-void WriteSettings();  // writes them through a temporary file renamed over the old one
+void ReadSettings();       // fills the settings from the file; every failure leaves zeros, silently
+void WriteSettings();      // writes them through a fresh temporary file renamed over the old one
+void SaveSettingsOnce();   // WriteSettings, unless this run has already saved them
 
 // ---- Hold counters -------------------------------------------------------------
 extern int KeyCounters[256];         // frames each key has been down, 0 while up

@@ -13,7 +13,7 @@ void InitSystem() {
 }
 
 void ExitSystem() {
-  WriteSettings();
+  SaveSettingsOnce();
   DxLib_End();
 }
 
@@ -63,6 +63,7 @@ void RunFrameLoop() {
 }
 
 int WinMain(void*, void*, char*, int) {
+  SetDisplayLostHandler(SaveSettingsOnce);  // a lost display still saves, once
   InitSystem();
   LoadAssets();
   int scene = CurrentScene;

@@ -58,6 +58,7 @@ e2e_need() {
 # manager, so the game's window and keyboard focus are ours to handle.
 e2e_start_x() {
   local size=${1:-800x600} fifo="$E2E_WORK/displayfd"
+  rm -f "$fifo"  # a case may start a second server after killing its first
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
     >"$E2E_WORK/xvfb.log" 2>&1 &
@@ -232,4 +233,69 @@ e2e_settings_bytes() {
   local v out=""
   for v in "$@"; do out+="$v\\r\\n"; done
   printf '%s' "$out\\r\\n"
+}
+
+# ---- Ending the game from outside ---------------------------------------------
+# A fresh game folder with the given settings, the game started and its window
+# shown; the settings file is then removed (the game read it before its window
+# showed), so the file found at the end is the one written at exit.
+e2e_start_for_exit() {
+  rm -rf "$E2E_GAME"
+  e2e_stage "$1"
+  e2e_launch
+  e2e_wait_window
+  rm "$E2E_GAME/setting/myset.dat"
+}
+
+# From the title into a 1P match: the first level, the mouse.
+e2e_to_match_1p() {
+  e2e_wait_scene title 30 1
+  e2e_key Return Return z
+  e2e_wait_scene match 20 60
+}
+
+# Waits for the logo movie: captures much brighter than the loading picture, and
+# not yet the title.
+e2e_wait_logo() {
+  local deadline=$((SECONDS + ${1:-30})) shot mean
+  while [ "$SECONDS" -le "$deadline" ]; do
+    if shot=$(e2e_capture); then
+      e2e_matches "$shot" title 1 && e2e_fail "the title showed before the logo was seen"
+      mean=$(identify -format '%[fx:mean]' "$shot")
+      awk -v m="$mean" 'BEGIN{exit !(m > 0.02)}' && { e2e_log "on screen: the logo movie"; return 0; }
+    fi
+    sleep 0.05
+  done
+  e2e_fail "the logo movie never showed"
+}
+
+# Whether the game's main thread is asleep in nanosleep. In play it never is (the
+# frame wait reads the clock in a busy loop); the pause after a point sleeps.
+e2e_main_thread_sleeps() {
+  local task=/proc/$E2E_GAME_PID/task/$E2E_GAME_PID wchan call
+  wchan=$(cat "$task/wchan" 2>/dev/null || true)
+  [[ "$wchan" == *nanosleep* ]] && return 0
+  read -r call _ <"$task/syscall" 2>/dev/null || return 1
+  [ "$call" = 230 ] || [ "$call" = 35 ]  # clock_nanosleep, nanosleep on x86-64
+}
+
+# Waits, in a match, for the pause after a point: five samples in a row asleep.
+e2e_wait_point_pause() {
+  local deadline=$((SECONDS + ${1:-90})) run=0
+  while [ "$SECONDS" -le "$deadline" ]; do
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended while waiting for a point"
+    if e2e_main_thread_sleeps; then run=$((run + 1)); else run=0; fi
+    [ "$run" -ge 5 ] && { e2e_log "in the pause after a point"; return 0; }
+    sleep 0.01
+  done
+  e2e_fail "no pause after a point in ${1:-90} seconds"
+}
+
+# Sends the signal where the game stands, then: exit 0 and the settings written.
+e2e_signal_ends_in_order() {
+  local sig=$1 where=$2 settings=$3
+  kill -s "$sig" "$E2E_GAME_PID"
+  e2e_wait_exit 10
+  [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT after SIG$sig in $where"
+  e2e_expect_settings "$settings"
 }

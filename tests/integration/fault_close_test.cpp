@@ -2,7 +2,8 @@
 // movie, on the real platform and the real clock: the program must end with
 // exit 0 within a second of the close, with the settings written as the values
 // in memory give them. Each case is a forked child in a copy of the game folder;
-// the close comes from another thread of the child, as the window manager's does.
+// the close comes from another thread of the child, as the window manager's does,
+// or as a signal from outside: SIGHUP (a closing terminal), SIGTERM, SIGINT.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,6 +37,7 @@ constexpr auto kMovieRunsFor = 400ms;       // a movie plays this long before th
 constexpr auto kCueTimeout = 60s;           // the most a child may take to reach its scene
 constexpr int kMaxPasses = 2000;            // passes a drive may take to reach a scene
 constexpr int kExitCheckFailed = 12;        // the child's own checks failed (their messages are above)
+constexpr auto kEndTimeout = 30s;           // a child still running this long after the close has hung
 
 // ---- Driving the game, unpaced, to where the window will be closed ----------
 
@@ -185,6 +187,7 @@ int PlayToClose(const Case& c, int readyFd) {
 }
 
 [[noreturn]] void Child(const Case& c, const GameFolder& folder, int readyFd, int closeFd) {
+  signal(SIGHUP, SIG_DFL);  // as started from a terminal, whatever ran the tests
   std::thread closer([closeFd] {
     char byte = 0;
     if (read(closeFd, &byte, 1) == 1) platform_testing::RequestClose();
@@ -231,7 +234,23 @@ struct Outcome {
   Clock::duration closeToExit{};
 };
 
-Outcome RunCase(const Case& c, const GameFolder& folder) {
+// The child's exit code, or -1 if it died or had to be killed after kEndTimeout.
+int WaitForEnd(pid_t pid) {
+  int status = 0;
+  const auto end = Clock::now() + kEndTimeout;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// closeSignal 0 closes the window from inside; otherwise that signal is sent.
+Outcome RunCase(const Case& c, const GameFolder& folder, int closeSignal = 0) {
   int ready[2], close[2];
   if (pipe(ready) != 0 || pipe(close) != 0) return {};
   std::fflush(nullptr);
@@ -249,13 +268,15 @@ Outcome RunCase(const Case& c, const GameFolder& folder) {
   fs::remove(folder.Path("setting/myset.dat"));
   std::this_thread::sleep_for(c.movie ? kMovieRunsFor : kSceneRunsFor);
   const auto closedAt = Clock::now();
-  if (write(close[1], "c", 1) != 1) out.cued = false;
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (closeSignal == 0) {
+    if (write(close[1], "c", 1) != 1) out.cued = false;
+  } else if (kill(pid, closeSignal) != 0) {
+    out.cued = false;
+  }
+  ::close(close[1]);  // the closer thread ends without a close of its own
+  out.exitCode = WaitForEnd(pid);
   out.closeToExit = Clock::now() - closedAt;
-  out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   ::close(ready[0]);
-  ::close(close[1]);
   return out;
 }
 
@@ -268,13 +289,15 @@ std::string ExpectedSettings(const Case& c) {
   return text;
 }
 
-class CloseTest : public ::testing::TestWithParam<Case> {
+class StagedGame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fault_support::StageDir() / "dat")) GTEST_SKIP() << "no staged data tree in QUILLBY_STAGE_DIR";
     signal(SIGPIPE, SIG_IGN);  // a child that died early must not take the parent with it
   }
 };
+
+class CloseTest : public StagedGame, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CloseTest, EndsAtOnceWithExitZeroAndTheSettingsWritten) {
   const Case& c = GetParam();
@@ -290,5 +313,47 @@ TEST_P(CloseTest, EndsAtOnceWithExitZeroAndTheSettingsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, CloseTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A signal ends the run as a close does: SIGHUP in every scene and movie, SIGTERM
+// and SIGINT in the title, a match, the pause after a point and the logo movie.
+struct SignalCase {
+  Case scene;
+  int signal;
+  const char* signalName;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.scene.name << "By" << c.signalName; }
+
+std::vector<SignalCase> SignalCases() {
+  std::vector<SignalCase> out;
+  for (const Case& c : Cases()) {
+    out.push_back({c, SIGHUP, "Sighup"});
+    const std::string name = c.name;
+    if (name == "Title" || name == "Match1P" || name == "PauseAfterAPoint" || name == "LogoMovie") {
+      out.push_back({c, SIGTERM, "Sigterm"});
+      out.push_back({c, SIGINT, "Sigint"});
+    }
+  }
+  return out;
+}
+
+class SignalTest : public StagedGame, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalTest, EndsAtOnceWithExitZeroAndTheSettingsWritten) {
+  const SignalCase& s = GetParam();
+  GameFolder folder;
+  const Outcome out = RunCase(s.scene, folder, s.signal);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(out.closeToExit);
+  std::cout << s.scene.name << " by " << s.signalName << ": exit " << out.exitCode << ", " << ms.count()
+            << " ms from the signal\n";
+  EXPECT_TRUE(out.cued) << "the child never reached its scene or movie";
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_LT(out.closeToExit, kCloseToExitBound) << ms.count() << " ms";
+  EXPECT_EQ(fault_support::ReadText(folder.Path("setting/myset.dat")), ExpectedSettings(s.scene));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, SignalTest, ::testing::ValuesIn(SignalCases()), [](const auto& info) {
+  return std::string(info.param.scene.name) + "By" + info.param.signalName;
+});
 
 }  // namespace

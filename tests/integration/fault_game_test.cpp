@@ -172,7 +172,7 @@ TEST_F(FaultGameTest, TheSettingsFolderMissingOrReadOnly) {
   if (code == kExitSetUpFailed) GTEST_SKIP() << "this machine refuses private mounts";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadText(folder.Path("setting/myset.dat")), before);
-  EXPECT_FALSE(fs::exists(folder.Path("setting/myset.dat.tmp")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(setting), fs::directory_iterator()), 1) << "a temporary was left";
 }
 
 // Joypad numbers no joypad has, with random masks on both pads through every

@@ -64,6 +64,9 @@ int Pass();  // ProcessMessage calls so far
 
 // ---- Window -------------------------------------------------------------------
 void CloseWindow();  // from now on ProcessMessage gives -1 and WaitTimer returns at once
+// The display's connection breaks: the game's SetDisplayLostHandler handler runs
+// once, and the process ends with status 1, as on the real platform.
+[[noreturn]] void LoseDisplay();
 // Runs when PlayMovie is called (e.g. to close the window during a movie).
 void OnMovie(std::function<void(const std::string& path)> hook);
 void FailClear(bool fail);  // ClsDrawScreen returns -1 while set

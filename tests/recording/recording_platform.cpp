@@ -1,5 +1,7 @@
 // The recording platform's implementation: platform/platform.h over plain
 // memory, with every call appended to a log.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -37,6 +39,8 @@ struct State {
   int pads[3] = {};
   std::function<void(int)> passHook;
   std::function<void(const std::string&)> movieHook;
+  void (*displayLost)() = nullptr;
+  bool displayLostRan = false;
   int passes = 0;
   bool windowOpen = true;
   bool failClear = false;
@@ -155,6 +159,14 @@ void OnPass(std::function<void(int)> hook) { S().passHook = std::move(hook); }
 int Pass() { return S().passes; }
 
 void CloseWindow() { S().windowOpen = false; }
+void LoseDisplay() {
+  State& s = S();
+  if (s.displayLost != nullptr && !s.displayLostRan) {
+    s.displayLostRan = true;
+    s.displayLost();
+  }
+  _exit(1);
+}
 void OnMovie(std::function<void(const std::string&)> hook) { S().movieHook = std::move(hook); }
 void FailClear(bool fail) { S().failClear = fail; }
 
@@ -235,6 +247,9 @@ int ClsDrawScreen() {
   Record("ClsDrawScreen", {});
   return S().failClear ? -1 : 0;
 }
+// Not logged: it only stores the handler, which LoseDisplay runs.
+void SetDisplayLostHandler(void (*handler)()) { S().displayLost = handler; }
+
 int ScreenFlip() {
   Record("ScreenFlip", {});
   S().clock += S().perFlip;

@@ -18,6 +18,7 @@ static void ResetShell() {
   Zero(Pad1Buttons), Zero(Pad2Buttons);
   SettingsPath = "./setting/myset.dat";
   SettingsIo = RealSettingsIo;
+  Zero(SettingsSaved);
   Zero(KeyCounters), Zero(Pad1Counters), Zero(Pad2Counters);
   Zero(Player1Keys), Zero(Player2Keys);
   Zero(CurrentScene), Zero(Level), Zero(Stage), Zero(Player1Character), Zero(Player2Character);

@@ -1,9 +1,11 @@
 // A private temporary folder for tests that write files, removed afterwards.
 #pragma once
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -31,6 +33,16 @@ class TempDir {
   }
 
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+  // The names in one of its folders, sorted; empty if there is no such folder.
+  std::vector<std::string> List(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(path_ / folder, ignored))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,5 +1,10 @@
 // Start-up order, the frame loop's tests and pacing, the rate readout and the
 // dispatch, all through WinMain on the recording platform.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +145,45 @@ TEST_F(MainLoopTest, TheDispatchTableCallsEachSceneByNumber) {
     SCOPED_TRACE(i);
     EXPECT_EQ(SceneTable[i], want[i]);
   }
+}
+
+// The display lost in the middle of a match: the settings in memory are saved
+// and the process ends with 1. Lost after the orderly exit saved them (while the
+// platform shuts down), nothing is written a second time.
+TEST_F(MainLoopTest, ALostDisplaySavesTheSettingsOnceAndEndsWithOne) {
+  auto inChild = [](const std::function<void()>& body) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string saved = "10\r\n0\r\n0\r\n1\r\n" + std::string("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n") +
+                            "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n";
+  EXPECT_EQ(inChild([] {
+              rec::OnPass([](int pass) {
+                if (pass == 5) WinPoints = 15;
+                if (pass == 6) rec::LoseDisplay();
+              });
+              WinMain(nullptr, nullptr, nullptr, 0);
+            }),
+            1);
+  std::string want = saved;
+  want.replace(0, 2, "15");
+  EXPECT_EQ(dir_.Read("setting/myset.dat"), want);
+
+  dir_.Write("setting/myset.dat", "10\r\n0\r\n0\r\n1\r\n");
+  EXPECT_EQ(inChild([this] {
+              RunPasses(3);
+              WinPoints = 15;
+              rec::LoseDisplay();
+            }),
+            1);
+  EXPECT_EQ(dir_.Read("setting/myset.dat"), saved);
 }
 
 }  // namespace

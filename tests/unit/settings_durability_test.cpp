@@ -1,6 +1,7 @@
 // The settings file survives what a real machine does to a write: a full disk,
-// a read-only folder, and the writer killed at any moment. Each case runs in a
-// forked child, so its private mounts and limits end with it.
+// a read-only folder, the writer killed at any moment, and two copies of the game
+// writing at once. Each case runs in forked children, so their private mounts and
+// limits end with them.
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -29,6 +30,7 @@ constexpr int kChildSetUpFailed = 3;
 constexpr int kChildCannotMount = 77;  // this machine refuses private mounts
 
 constexpr int kKills = 1000;
+constexpr int kTwoWriterRounds = 300;
 constexpr int kLongestKillDelayUs = 3000;  // a few writes' worth, so kills land all over them
 
 void SetValues(int32_t winPoints, int32_t button) {
@@ -50,7 +52,12 @@ std::string ReadFile(const std::string& path) {
   return out;
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+// The writer's temporaries in the settings folder ("myset.dat.tmp-" and a random name).
+int Temporaries(const TempDir& dir) {
+  int count = 0;
+  for (const std::string& name : dir.List("setting")) count += name.rfind("myset.dat.tmp", 0) == 0;
+  return count;
+}
 
 // Runs body in a child process and gives its exit code (-1 if it died).
 int InChild(const std::function<int()>& body) {
@@ -86,7 +93,7 @@ class SettingsDurabilityTest : public GameTest {
   // After a write that could not finish: the old file byte for byte, no temporary.
   int CheckOldFileKept() const {
     if (ReadFile(path_) != oldBytes_) return kChildOldFileChanged;
-    if (Exists(path_ + ".tmp")) return kChildTempLeft;
+    if (Temporaries(dir_) != 0) return kChildTempLeft;
     return kChildPassed;
   }
 
@@ -188,16 +195,64 @@ TEST_F(SettingsDurabilityTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileW
       ADD_FAILURE() << "kill " << k << " left " << now.size() << " bytes that are neither file";
       break;
     }
-    killedMidWrite += Exists(path_ + ".tmp");
+    killedMidWrite = Temporaries(dir_);  // each kill inside a write leaves its own
   }
   std::printf("%d kills: %d left the old file, %d the new, %d killed a write in progress\n", kKills,
               endedOld, endedNew, killedMidWrite);
   EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write";
-  // A later write of the game's own replaces the temporary that a kill left.
+  // A later write is not stopped by the temporaries that kills left, and adds none.
   SetNewValues();
   WriteSettings();
   EXPECT_EQ(ReadFile(path_), newBytes_);
-  EXPECT_FALSE(Exists(path_ + ".tmp"));
+  EXPECT_EQ(Temporaries(dir_), killedMidWrite);
+}
+
+// Two copies of the game in one folder, closing at once, over and over: each
+// writes its own settings as fast as it can while the file is read, and both are
+// killed at random moments. The file is always exactly one writer's whole file.
+TEST_F(SettingsDurabilityTest, TwoWritersAtOnceAlwaysLeaveOneWritersWholeFile) {
+  std::mt19937 rng(20240612);
+  std::uniform_int_distribution<int> delay(0, kLongestKillDelayUs);
+  auto writer = [](bool old) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      old ? SetOldValues() : SetNewValues();
+      for (;;) WriteSettings();
+    }
+    return pid;
+  };
+  int reads = 0, endedOld = 0, endedNew = 0;
+  for (int round = 0; round < kTwoWriterRounds; ++round) {
+    pid_t a = writer(true), b = writer(false);
+    for (int look = 0; look < 3; ++look) {
+      usleep(static_cast<useconds_t>(delay(rng)));
+      const std::string now = ReadFile(path_);
+      ++reads;
+      if (now != oldBytes_ && now != newBytes_) {
+        ADD_FAILURE() << "round " << round << ": a reader saw " << now.size() << " bytes that are neither file";
+        round = kTwoWriterRounds;
+        break;
+      }
+    }
+    if (rng() % 2) std::swap(a, b);
+    kill(a, SIGKILL);
+    usleep(static_cast<useconds_t>(delay(rng) / 4));
+    kill(b, SIGKILL);
+    waitpid(a, nullptr, 0);
+    waitpid(b, nullptr, 0);
+    const std::string now = ReadFile(path_);
+    endedOld += now == oldBytes_;
+    endedNew += now == newBytes_;
+    if (now != oldBytes_ && now != newBytes_) {
+      ADD_FAILURE() << "round " << round << ": the kills left " << now.size() << " bytes that are neither file";
+      break;
+    }
+  }
+  std::printf("%d rounds, %d reads while both wrote: %d ended on one writer's file, %d on the other's\n",
+              kTwoWriterRounds, reads, endedOld, endedNew);
+  EXPECT_GT(endedOld, 0);
+  EXPECT_GT(endedNew, 0);
 }
 
 }  // namespace

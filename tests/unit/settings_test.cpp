@@ -1,5 +1,6 @@
 // The settings file: what each content reads as, the exact bytes written, and
 // that a failed write never loses the old file.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,7 +109,7 @@ TEST_F(SettingsTest, WritesTheExactBytes) {
   const std::string want = "15\r\n1\r\n0\r\n0\r\n" + Lines(std::vector<std::string>(14, "0"), "\r\n") + "\r\n";
   EXPECT_EQ(dir_.Read("setting/myset.dat"), want);
   EXPECT_EQ(want.size(), 57u);
-  EXPECT_FALSE(dir_.Exists("setting/myset.dat.tmp"));
+  EXPECT_EQ(dir_.List("setting"), (std::vector<std::string>{"keep", "myset.dat"}));
 }
 
 TEST_F(SettingsTest, TheGamesOwnFileReadsBackToTheSameValues) {
@@ -133,28 +134,31 @@ TEST_F(SettingsTest, AWriteIntoAMissingFolderCreatesNothing) {
 
 // Each step of the write failing in turn leaves the old file byte for byte.
 namespace fail {
-int step;  // which operation fails: 0 open, 1 write, 2 flush, 3 sync, 4 close, 5 rename
+int step;  // which operation fails: 0 open, 1 write, 2 sync, 3 close, 4 rename
 size_t bytesBeforeFailure;
-std::FILE* Open(const char* p, const char* m) { return step == 0 ? nullptr : RealSettingsIo.open(p, m); }
-size_t Write(const void* d, size_t n, std::FILE* f) {
-  if (step != 1) return RealSettingsIo.write(d, n, f);
-  return RealSettingsIo.write(d, bytesBeforeFailure < n ? bytesBeforeFailure : n, f);
+int Open(const char* p, int flags, mode_t mode) {
+  if (step != 0) return RealSettingsIo.open(p, flags, mode);
+  errno = EACCES;
+  return -1;
 }
-int Flush(std::FILE* f) { return step == 2 ? -1 : RealSettingsIo.flush(f); }
-int Sync(std::FILE* f) { return step == 3 ? -1 : RealSettingsIo.sync(f); }
-int Close(std::FILE* f) {
-  int r = RealSettingsIo.close(f);
-  return step == 4 ? -1 : r;
+ssize_t Write(int fd, const void* d, size_t n) {
+  if (step != 1) return RealSettingsIo.write(fd, d, n);
+  return RealSettingsIo.write(fd, d, bytesBeforeFailure < n ? bytesBeforeFailure : n);
 }
-int Rename(const char* a, const char* b) { return step == 5 ? -1 : RealSettingsIo.rename(a, b); }
+int Sync(int fd) { return step == 2 ? -1 : RealSettingsIo.sync(fd); }
+int Close(int fd) {
+  int r = RealSettingsIo.close(fd);
+  return step == 3 ? -1 : r;
+}
+int Rename(const char* a, const char* b) { return step == 4 ? -1 : RealSettingsIo.rename(a, b); }
 }  // namespace fail
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileIntact) {
   dir_.Write("setting/myset.dat", kDefaultFile);
-  SettingsIo = {fail::Open, fail::Write, fail::Flush, fail::Sync, fail::Close, fail::Rename};
+  SettingsIo = {fail::Open, fail::Write, fail::Sync, fail::Close, fail::Rename};
   WinPoints = 5;
   const size_t newFileBytes = 56;  // win points 5, every other value 0
-  for (int step = 0; step <= 5; ++step) {
+  for (int step = 0; step <= 4; ++step) {
     for (size_t bytes = 0; bytes < newFileBytes; ++bytes) {  // a write cut short after any byte
       if (step != 1 && bytes != 0) continue;
       SCOPED_TRACE("failing step " + std::to_string(step) + " after " + std::to_string(bytes) + " bytes");
@@ -162,7 +166,7 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileIntact) {
       fail::bytesBeforeFailure = bytes;
       WriteSettings();
       EXPECT_EQ(dir_.Read("setting/myset.dat"), kDefaultFile);
-      EXPECT_FALSE(dir_.Exists("setting/myset.dat.tmp"));
+      EXPECT_EQ(dir_.List("setting"), std::vector<std::string>{"myset.dat"}) << "a temporary was left";
     }
   }
 }
