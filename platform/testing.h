@@ -25,5 +25,6 @@ int SoundSourceRate(int handle);       // the file's own sample rate, 0 if none
 
 // ---- Movies (platform/movie.cpp) -----------------------------------------------------
 int MovieFramesShown();  // frames the last PlayMovie put on the window
+int MoviePacketsBeforeFirstPicture();  // packets it decoded before its first picture showed; -1 if none showed
 
 }  // namespace platform_testing

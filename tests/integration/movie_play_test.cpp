@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,18 @@ TEST_F(MovieTest, PlaysToItsEndShowingEveryFrameAtItsPace) {
 }
 
 // A device that stops taking sound, or none at all, leaves the pictures on the wall clock.
+// The logo's first picture goes up as soon as it is decoded, not after the
+// sound's lead has been read; counted in packets, so a busy machine cannot sway it.
+TEST_F(MovieTest, TheLogosFirstPictureShowsBeforeItsFifthPacketIsDecoded) {
+  const char* stage = std::getenv("QUILLBY_STAGE_DIR");
+  const std::string logo = std::string(stage ? stage : "") + "/dat/movie/logo.wmv";
+  if (!fs::exists(logo)) GTEST_SKIP() << "no staged logo at " << logo;
+  EXPECT_EQ(PlayMovie(logo.c_str(), 1, 1), 0);
+  EXPECT_GT(platform_testing::MovieFramesShown(), 1);
+  EXPECT_GE(platform_testing::MoviePacketsBeforeFirstPicture(), 1);
+  EXPECT_LT(platform_testing::MoviePacketsBeforeFirstPicture(), 5);
+}
+
 TEST_F(MovieTest, KeepsItsPaceWhenTheSoundDeviceStallsOrIsMissing) {
   MovieSpec spec = Spec(64, 48, 20);
   std::string path = Make("paced.wmv", spec, true);
