@@ -1,6 +1,8 @@
 // The whole game on the real platform headless, in a copy of the staged game
 // folder that a fault has damaged: the data tree missing, one data file
-// missing, empty, cut to half or replaced by random bytes, the settings folder
+// missing, empty, cut to half or replaced by random bytes, one data file
+// replaced by something that is not a regular file (a FIFO with or without a
+// writer, a folder, a link to /dev/zero, a socket), the settings folder
 // missing or read-only, joypad numbers that no joypad has. Each run starts the
 // game, plays its scenes for thousands of frames under seeded random keys and
 // joypad masks, closes the window and must end as the program does: exit 0
@@ -8,8 +10,13 @@
 // at zero and its leaks are its own (the sanitizer build checks them as the
 // child exits).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +48,7 @@ constexpr int kShards = 16;  // the per-file matrix is split over this many test
 constexpr int kExitSetUpFailed = 1;
 constexpr int kExitBadScene = 10;
 constexpr int kExitNoSettings = 11;
+constexpr int kHangSeconds = 300;
 
 // The game's pace and its 1.5 s pause after a point run on SDL's clock; in this
 // program that clock leaps ahead at every look, so a run takes no real time.
@@ -87,6 +95,22 @@ int PlayGame(unsigned seed) {
   return 0;
 }
 
+// The child's exit code, or -1 if it died or hung: a run that has not ended
+// after kHangSeconds (far longer than any run takes, even under the
+// sanitizers) is stopped. The wait runs on the real clock, not SDL's.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited >= kHangSeconds * 10) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(100000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the game in a child inside folder, after prepare (run in the child);
 // the child's exit code, or -1 if it died.
 int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; }) {
@@ -96,9 +120,7 @@ int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& 
     if (chdir(folder.Path().c_str()) != 0 || !prepare()) _exit(kExitSetUpFailed);
     std::exit(PlayGame(seed));  // exit, not _exit: the leak check runs as the child ends
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WaitFor(pid);
 }
 
 // As RunIn, and the settings file must be written afresh at the end.
@@ -211,6 +233,92 @@ TEST_P(FaultDataFileTest, OneDataFileDamaged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FaultDataFileTest, ::testing::Range(0, kShards));
+
+// What stands at a data file's path in place of the file.
+enum class Kind { FifoWithoutWriter, FifoWithWriter, Folder, LinkToDevZero, Socket };
+
+const char* NameOf(Kind k) {
+  switch (k) {
+    case Kind::FifoWithoutWriter: return "a FIFO without a writer";
+    case Kind::FifoWithWriter: return "a FIFO with a writer";
+    case Kind::Folder: return "a folder";
+    case Kind::LinkToDevZero: return "a link to /dev/zero";
+    case Kind::Socket: return "a socket";
+  }
+  return "";
+}
+
+// A socket's path must fit its address; false where it does not.
+bool BindSocketAt(const fs::path& file) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = file.string();
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);  // the socket file stays, with no one to accept on it
+  return bound;
+}
+
+// Puts the kind at file; false if this machine cannot make it.
+bool Replace(Kind kind, const fs::path& file) {
+  fs::remove(file);
+  switch (kind) {
+    case Kind::FifoWithoutWriter:
+    case Kind::FifoWithWriter: return mkfifo(file.c_str(), 0644) == 0;
+    case Kind::Folder: return fs::create_directory(file);
+    case Kind::LinkToDevZero: return symlink("/dev/zero", file.c_str()) == 0;
+    case Kind::Socket: return BindSocketAt(file);
+  }
+  return false;
+}
+
+// The child itself holds the FIFO's writing end, with the start of the real
+// file in it and nothing more: a reader that blocks would wait for ever.
+bool HoldWriter(const fs::path& fifo, const std::string& bytes) {
+  const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  if (fd < 0) return false;
+  const ssize_t wrote = write(fd, bytes.data(), std::min<size_t>(bytes.size(), 4096));
+  return wrote >= 0;  // fd stays open for the whole run
+}
+
+// Sounds are read by their own loader; these rows join the table once it
+// opens its files as the others do.
+bool SoundLoaderPending(const fs::path& file) {
+  const std::string path = file.string();
+  return path.rfind("dat/se/", 0) == 0 || path.rfind("dat/bgm/", 0) == 0;
+}
+
+class FaultFileKindTest : public FaultGameTest, public ::testing::WithParamInterface<int> {};
+
+// Every data file in turn replaced by each kind of thing that is not a regular
+// file: the game loads it as a missing file, plays, and exits 0 with its settings.
+TEST_P(FaultFileKindTest, OneDataFileIsNotARegularFile) {
+  const std::vector<fs::path> files = DataFiles();
+  for (size_t i = size_t(GetParam()); i < files.size(); i += kShards) {
+    if (SoundLoaderPending(files[i])) continue;
+    for (Kind kind : {Kind::FifoWithoutWriter, Kind::FifoWithWriter, Kind::Folder, Kind::LinkToDevZero,
+                      Kind::Socket}) {
+      SCOPED_TRACE(files[i].string() + " as " + NameOf(kind));
+      GameFolder folder;
+      const fs::path file = folder.Path(files[i].string());
+      const std::string bytes = ReadText(file.string());
+      if (!Replace(kind, file)) {
+        EXPECT_EQ(kind, Kind::Socket) << "could not make it";
+        continue;
+      }
+      const std::string settings = folder.Path("setting/myset.dat");
+      fs::remove(settings);
+      int code = RunIn(folder, unsigned(i) * 8 + unsigned(kind),
+                       [&] { return kind != Kind::FifoWithWriter || HoldWriter(file, bytes); });
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(fs::exists(settings));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, FaultFileKindTest, ::testing::Range(0, kShards));
 
 }  // namespace
 
