@@ -11,9 +11,11 @@
 // child exits).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <png.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,7 +35,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/decode_budget.h"
 #include "tests/integration/fault_support.h"
+
+// The sanitizer build reserves terabytes of address space for its shadow, so
+// no address-space limit can be set under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLBY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLBY_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -49,6 +63,10 @@ constexpr int kExitSetUpFailed = 1;
 constexpr int kExitBadScene = 10;
 constexpr int kExitNoSettings = 11;
 constexpr int kHangSeconds = 300;
+constexpr int kExitOverBudget = 12;
+constexpr int kExitNothingRefused = 13;
+constexpr int kExitTooMuchMemory = 14;
+constexpr int kExitBudgetKept = 15;
 
 // The game's pace and its 1.5 s pause after a point run on SDL's clock; in this
 // program that clock leaps ahead at every look, so a run takes no real time.
@@ -69,12 +87,20 @@ std::vector<fs::path> DataFiles() {
 constexpr int kKeys[] = {KeyReturn, KeyZ,  KeyX, KeyEsc, KeyUp,        KeyDown,  KeyLeft,         KeyRight,
                          KeyF1,     KeyD,  KeyG, KeyR,   KeySemicolon, KeyComma, KeyRightBracket, KeyAt};
 
+// What a run may look at in the child, once the data is loaded and once the
+// program has ended; a non-zero answer becomes the child's exit code.
+struct Looks {
+  std::function<int()> afterLoading = [] { return 0; };
+  std::function<int()> atEnd = [] { return 0; };
+};
+
 // The program's own start, loop and end, with a key tapped every other frame,
 // joypad masks now and then, and the window closed after kFrames passes.
 // Gives the exit code the program would.
-int PlayGame(unsigned seed) {
+int PlayGame(unsigned seed, const Looks& looks) {
   std::mt19937 rng(seed);
   fault_support::StartGame();
+  if (int code = looks.afterLoading()) return code;
   PlayMovie("./dat/movie/logo.wmv", 1, kPlayOnce);
   int held = 0;
   for (int frame = 0;; ++frame) {
@@ -92,7 +118,7 @@ int PlayGame(unsigned seed) {
     if (CurrentScene < 0 || CurrentScene > QuitScene) return kExitBadScene;
   }
   ExitSystem();
-  return 0;
+  return looks.atEnd();
 }
 
 // The child's exit code, or -1 if it died or hung: a run that has not ended
@@ -113,12 +139,13 @@ int WaitFor(pid_t pid) {
 
 // Runs the game in a child inside folder, after prepare (run in the child);
 // the child's exit code, or -1 if it died.
-int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; }) {
+int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; },
+          const Looks& looks = {}) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.Path().c_str()) != 0 || !prepare()) _exit(kExitSetUpFailed);
-    std::exit(PlayGame(seed));  // exit, not _exit: the leak check runs as the child ends
+    std::exit(PlayGame(seed, looks));  // exit, not _exit: the leak check runs as the child ends
   }
   return WaitFor(pid);
 }
@@ -319,6 +346,89 @@ TEST_P(FaultFileKindTest, OneDataFileIsNotARegularFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FaultFileKindTest, ::testing::Range(0, kShards));
+
+// ---- Pictures that add up to more than the decoded-data budget ---------------------
+
+constexpr int kHugeSide = 4096;  // the largest picture a file may have
+// All pictures as huge ones would take over 3 GB; within the budget the game
+// stays far below this.
+constexpr size_t kMaxPeakBytes = size_t(1) << 30;
+
+// A one-colour picture of the largest size: a small file, 64 MiB decoded.
+void WriteHugePng(const std::string& path) {
+  std::vector<uint32_t> pixels(size_t(kHugeSide) * kHugeSide, 0xFF3366CCu);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kHugeSide;
+  image.height = kHugeSide;
+  image.format = PNG_FORMAT_BGRA;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
+}
+
+// Every picture of the folder replaced by a huge one.
+void MakeEveryPictureHuge(const GameFolder& folder) {
+  const std::string huge = folder.Path("huge.png");
+  WriteHugePng(huge);
+  for (const fs::path& file : DataFiles())
+    if (file.extension() == ".png") fs::copy_file(huge, folder.Path(file.string()), fs::copy_options::overwrite_existing);
+  fs::remove(huge);
+}
+
+size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return size_t(std::strtoull(line.c_str() + std::strlen(field), nullptr, 10)) << 10;
+  return 0;
+}
+
+// Once loaded: the budget holds, and some pictures were refused.
+int LookAfterLoading() {
+  if (platform_budget::DecodedInUse() > platform_budget::kDecodedDataBudget) return kExitOverBudget;
+  const GraphicHandle pictures[] = {MenuBackground, LevelSelectBackground, PlayerSelectBackground, HelpBackground,
+                                    CourtBackground, CreditBackground, VsIntroBackground, OptionBackground,
+                                    KeyConfigBackground, VsMarkImage, RetryImage, PauseImage, NetImage,
+                                    MatchPointImage, ParaImage, VsBandImage1, VsBandImage2, SaveButtonImage};
+  int w = 0, h = 0;
+  for (GraphicHandle picture : pictures)
+    if (GetGraphSize(picture, &w, &h) != 0) return 0;
+  return kExitNothingRefused;
+}
+
+// At the end: everything taken from the budget was given back, and the peak
+// stayed bounded (not under the sanitizers, whose allocator keeps freed memory).
+int LookAtEnd() {
+  if (platform_budget::DecodedInUse() != 0) return kExitBudgetKept;
+#ifndef QUILLBY_UNDER_ASAN
+  if (StatusBytes("VmHWM:") > kMaxPeakBytes) return kExitTooMuchMemory;
+#endif
+  return 0;
+}
+
+// Every picture at the largest size: the loads the budget has no room for fail
+// as missing pictures, and the game plays on and exits 0.
+TEST_F(FaultGameTest, PicturesThatWouldPassTheDecodedDataBudget) {
+  GameFolder folder;
+  MakeEveryPictureHuge(folder);
+  EXPECT_EQ(RunIn(folder, 5, [] { return true; }, {LookAfterLoading, LookAtEnd}), 0);
+}
+
+// The same pictures under a memory limit far below the budget: the
+// allocations in the decoders fail, those loads fail cleanly, and the game
+// plays on and exits 0 rather than aborting.
+TEST_F(FaultGameTest, AllocationsFailUnderAMemoryLimit) {
+#ifdef QUILLBY_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
+#endif
+  constexpr size_t kHeadroom = size_t(200) << 20;  // room for about three huge pictures
+  GameFolder folder;
+  MakeEveryPictureHuge(folder);
+  int code = RunIn(folder, 6, [&] {
+    const rlimit limit{StatusBytes("VmSize:") + kHeadroom, RLIM_INFINITY};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+  }, {LookAfterLoading});
+  EXPECT_EQ(code, 0);
+}
 
 }  // namespace
 
