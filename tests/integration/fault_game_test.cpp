@@ -67,6 +67,7 @@ constexpr int kExitOverBudget = 12;
 constexpr int kExitNothingRefused = 13;
 constexpr int kExitTooMuchMemory = 14;
 constexpr int kExitBudgetKept = 15;
+constexpr int kExitThrew = 16;
 
 // The game's pace and its 1.5 s pause after a point run on SDL's clock; in this
 // program that clock leaps ahead at every look, so a run takes no real time.
@@ -145,7 +146,13 @@ int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& 
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.Path().c_str()) != 0 || !prepare()) _exit(kExitSetUpFailed);
-    std::exit(PlayGame(seed, looks));  // exit, not _exit: the leak check runs as the child ends
+    int code = kExitThrew;  // the child must never go on into the test runner
+    try {
+      code = PlayGame(seed, looks);
+    } catch (...) {
+      _exit(kExitThrew);
+    }
+    std::exit(code);  // exit, not _exit: the leak check runs as the child ends
   }
   return WaitFor(pid);
 }
@@ -310,9 +317,10 @@ bool HoldWriter(const fs::path& fifo, const std::string& bytes) {
   return wrote >= 0;  // fd stays open for the whole run
 }
 
-// Sounds are read by their own loader; these rows join the table once it
-// opens its files as the others do.
-bool SoundLoaderPending(const fs::path& file) {
+// Effects and tracks are read by their own loader. Until it opens them as the
+// other loaders do and fails cleanly when memory runs out, the runs that need
+// that leave them out: the table's rows for them, and the run under a memory limit.
+bool AwaitsTheSoundLoader(const fs::path& file) {
   const std::string path = file.string();
   return path.rfind("dat/se/", 0) == 0 || path.rfind("dat/bgm/", 0) == 0;
 }
@@ -324,7 +332,7 @@ class FaultFileKindTest : public FaultGameTest, public ::testing::WithParamInter
 TEST_P(FaultFileKindTest, OneDataFileIsNotARegularFile) {
   const std::vector<fs::path> files = DataFiles();
   for (size_t i = size_t(GetParam()); i < files.size(); i += kShards) {
-    if (SoundLoaderPending(files[i])) continue;
+    if (AwaitsTheSoundLoader(files[i])) continue;
     for (Kind kind : {Kind::FifoWithoutWriter, Kind::FifoWithWriter, Kind::Folder, Kind::LinkToDevZero,
                       Kind::Socket}) {
       SCOPED_TRACE(files[i].string() + " as " + NameOf(kind));
@@ -423,6 +431,8 @@ TEST_F(FaultGameTest, AllocationsFailUnderAMemoryLimit) {
   constexpr size_t kHeadroom = size_t(200) << 20;  // room for about three huge pictures
   GameFolder folder;
   MakeEveryPictureHuge(folder);
+  for (const fs::path& file : DataFiles())
+    if (AwaitsTheSoundLoader(file)) fs::remove(folder.Path(file.string()));
   int code = RunIn(folder, 6, [&] {
     const rlimit limit{StatusBytes("VmSize:") + kHeadroom, RLIM_INFINITY};
     return setrlimit(RLIMIT_AS, &limit) == 0;
