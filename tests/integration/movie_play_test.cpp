@@ -1,6 +1,7 @@
 // The real movie player, headless: movies made by our encoder play to their end
 // at their own pace, stop when the window closes, and bad files return at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,6 +63,16 @@ class MovieTest : public ::testing::Test {
   std::string Write(const std::string& name, const std::vector<char>& bytes) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary).write(bytes.data(), long(bytes.size()));
+    return path;
+  }
+  std::string Fifo(const std::string& name) {
+    std::string path = (dir_ / name).string();
+    EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+    return path;
+  }
+  std::string Link(const std::string& name, const std::string& target) {
+    std::string path = (dir_ / name).string();
+    fs::create_symlink(target, path);
     return path;
   }
   static std::vector<char> Read(const std::string& path) {
@@ -188,6 +199,8 @@ TEST_F(MovieTest, FilesThatCannotPlayReturnAtOnce) {
       {"empty", Write("empty.wmv", {}), 0, 0.5},
       {"noise", Write("noise.wmv", noise), 0, 0.5},
       {"a folder", dir_.string(), 0, 0.5},
+      {"a FIFO without a writer", Fifo("fifo.wmv"), 0, 0.5},
+      {"a link to /dev/zero", Link("zero.wmv", "/dev/zero"), 0, 0.5},
       {"header only", Write("header.wmv", std::vector<char>(good.begin(), good.begin() + 1500)), 1, 0.5},
       {"spoilt body", Write("spoilt.wmv", badBody), 2, 0.5},
       {"cut in half", Write("half.wmv", std::vector<char>(good.begin(), good.begin() + long(good.size() / 2))), 14,
