@@ -1,7 +1,9 @@
 // The real movie player, headless: movies made by our encoder play to their end
 // at their own pace, stop when the window closes, and bad files return at once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,11 +22,28 @@
 #include "platform/testing.h"
 #include "tools/datagen/movie_encoder.h"
 
+// The sanitizer build reserves terabytes of address space for its shadow.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLBY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLBY_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double kWmaFrameSamples = 2048;  // at 44.1 kHz
+
+size_t VmSizeBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return size_t(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
+  return 0;
+}
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -214,6 +233,37 @@ TEST_F(MovieTest, FilesThatCannotPlayReturnAtOnce) {
     EXPECT_LE(platform_testing::MovieFramesShown(), c.maxFrames);
     EXPECT_EQ(ProcessMessage(), 0);
   }
+}
+
+// Memory that runs out anywhere in the player, from opening the file to the
+// last picture, ends the movie and never the program. Each run is a child under
+// an address-space limit a little above what it already holds; the sanitizer
+// build cannot run under such a limit.
+TEST_F(MovieTest, MemoryRunningOutEndsTheMovieNotTheProgram) {
+#ifdef QUILLBY_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
+#endif
+  const std::string path = Make("squeezed.wmv", Spec(640, 480, 10), true);
+  DxLib_End();  // each child opens the platform itself, so no thread of ours is lost in the fork
+  for (size_t headroomKb : {0, 256, 1024, 4096, 16384, 65536}) {
+    SCOPED_TRACE(std::to_string(headroomKb) + " KiB of headroom");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      platform_testing::SetHeadless(true);
+      if (DxLib_Init() != 0) _exit(2);
+      const rlimit limit{VmSizeBytes() + (headroomKb << 10), RLIM_INFINITY};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+      const int result = PlayMovie(path.c_str(), 1, 1);
+      _exit(result == 0 || result == -1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", signal "
+        << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  ASSERT_EQ(DxLib_Init(), 0);
 }
 
 }  // namespace
