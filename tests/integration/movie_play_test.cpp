@@ -245,7 +245,7 @@ TEST_F(MovieTest, MemoryRunningOutEndsTheMovieNotTheProgram) {
 #endif
   const std::string path = Make("squeezed.wmv", Spec(640, 480, 10), true);
   DxLib_End();  // each child opens the platform itself, so no thread of ours is lost in the fork
-  for (size_t headroomKb : {0, 256, 1024, 4096, 16384, 65536}) {
+  for (size_t headroomKb : {0, 256, 1024, 1280, 1536, 1792, 2048, 2304, 2560, 3072, 3584, 4096, 16384}) {
     SCOPED_TRACE(std::to_string(headroomKb) + " KiB of headroom");
     std::fflush(nullptr);
     const pid_t pid = fork();
