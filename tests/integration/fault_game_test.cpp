@@ -62,12 +62,12 @@ constexpr int kShards = 16;  // the per-file matrix is split over this many test
 constexpr int kExitSetUpFailed = 1;
 constexpr int kExitBadScene = 10;
 constexpr int kExitNoSettings = 11;
-constexpr int kHangSeconds = 300;
 constexpr int kExitOverBudget = 12;
 constexpr int kExitNothingRefused = 13;
 constexpr int kExitTooMuchMemory = 14;
 constexpr int kExitBudgetKept = 15;
 constexpr int kExitThrew = 16;
+constexpr int kHangSeconds = 300;
 
 // The game's pace and its 1.5 s pause after a point run on SDL's clock; in this
 // program that clock leaps ahead at every look, so a run takes no real time.
@@ -138,19 +138,19 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the game in a child inside folder, after prepare (run in the child);
-// the child's exit code, or -1 if it died.
+// Runs the game in a child inside folder, after prepare (run in the child),
+// with looks taken in the child; the child's exit code, or -1 if it died or hung.
 int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; },
           const Looks& looks = {}) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.Path().c_str()) != 0 || !prepare()) _exit(kExitSetUpFailed);
-    int code = kExitThrew;  // the child must never go on into the test runner
+    int code = 0;
     try {
       code = PlayGame(seed, looks);
     } catch (...) {
-      _exit(kExitThrew);
+      _exit(kExitThrew);  // the child must never go on into the test runner
     }
     std::exit(code);  // exit, not _exit: the leak check runs as the child ends
   }
