@@ -70,6 +70,9 @@ void DrawMatchPointSign(int x) {
   SetDrawBlendMode(0, 0);
 }
 
+// Worked in 64 bits: the settings file may hold the lowest 32-bit value.
+bool OnePointShort(int score) { return int64_t(score) == int64_t(WinPoints) - 1; }
+
 bool HoldsGraphic(GraphicHandle h) { return h != 0 && h != -1; }
 
 }  // namespace
@@ -106,8 +109,8 @@ void DrawCourt() {
 
 void DrawMatchPoint() {
   if (RallyFrames >= kMatchPointFrames) return;
-  if (LeftScore == WinPoints - 1) DrawMatchPointSign(kMatchPointLeftX);
-  if (RightScore == WinPoints - 1) DrawMatchPointSign(kMatchPointRightX);
+  if (OnePointShort(LeftScore)) DrawMatchPointSign(kMatchPointLeftX);
+  if (OnePointShort(RightScore)) DrawMatchPointSign(kMatchPointRightX);
 }
 
 void CaptureBackdrop() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,12 +22,19 @@ class DecoderPool {
   // A program that ends without shutting the platform down still ends cleanly.
   ~DecoderPool() { Stop(); }
 
+  // A pool that cannot start a single thread runs the task here and now.
   void Submit(std::packaged_task<void()> task) {
-    std::lock_guard lock(mutex_);
-    if (workers_.empty()) StartWorkers();
-    queue_.push_back(std::move(task));
-    ++unfinished_;
-    wake_.notify_one();
+    {
+      std::lock_guard lock(mutex_);
+      if (workers_.empty()) StartWorkers();
+      if (!workers_.empty()) {
+        queue_.push_back(std::move(task));
+        ++unfinished_;
+        wake_.notify_one();
+        return;
+      }
+    }
+    task();
   }
 
   void Stop() {
@@ -41,9 +49,14 @@ class DecoderPool {
   }
 
  private:
+  // As many as the system gives, up to the count wanted.
   void StartWorkers() {
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxDecoders);
-    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+    try {
+      workers_.reserve(count);
+      for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+    } catch (const std::exception&) {
+    }
   }
 
   // Runs queued tasks until told to stop and the queue is empty.
@@ -57,9 +70,17 @@ class DecoderPool {
         task = std::move(queue_.front());
         queue_.pop_front();
       }
-      task();
+      RunTask(task);
       task = {};  // what the decode held is freed before the pool may fall idle
       Finished();
+    }
+  }
+
+  // A task keeps what it throws in its future; nothing may end a worker.
+  static void RunTask(std::packaged_task<void()>& task) {
+    try {
+      task();
+    } catch (...) {
     }
   }
 

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "platform/decode_budget.h"
 #include "platform/platform.h"
 #include "platform/video_internal.h"
 
@@ -43,9 +45,11 @@ struct Picture {
   std::vector<uint32_t> runStarts;
   std::vector<std::pair<uint16_t, uint16_t>> runs;  // [begin, end) columns
   int runsVersion = -1;                              // the version they were found for
+  size_t budgeted = 0;  // what the decoded pixels and the blended copy take from the budget
   ~Picture() {
     if (blended) SDL_DestroyTexture(blended);
     if (texture) SDL_DestroyTexture(texture);
+    platform_budget::ReleaseDecoded(budgeted);
   }
 };
 
@@ -96,11 +100,22 @@ SDL_Texture* MakeTexture(uint32_t format, int w, int h) {
   return texture;
 }
 
+// The decoded body, or a failed one when the decode could not even run.
+DecodedPng TakeBody(Picture& picture) {
+  try {
+    return picture.body.get();
+  } catch (...) {
+    return {};
+  }
+}
+
 void FinishDecode(Picture& picture) {
-  DecodedPng decoded = picture.body.get();
+  DecodedPng decoded = TakeBody(picture);
   if (decoded.ok) picture.texture = MakeTexture(SDL_PIXELFORMAT_ARGB8888, picture.width, picture.height);
   if (!picture.texture) {
     picture.state = PictureState::kFailed;
+    platform_budget::ReleaseDecoded(picture.budgeted);
+    picture.budgeted = 0;
     return;
   }
   SDL_UpdateTexture(picture.texture, nullptr, decoded.argb.data(), picture.width * 4);
@@ -121,12 +136,21 @@ GraphicHandle AddGraph(Picture* picture, SDL_Rect cell) {
   return kFirstGraphHandle + GraphicHandle(g_graphs.size() - 1);
 }
 
-Picture* StartLoad(const char* path) {
+// A picture whose decode has started, with room made for count cells of it;
+// nullptr, with nothing kept, if it cannot be loaded.
+Picture* StartLoad(const char* path, int count) {
   if (!platform_video::BackRenderer()) return nullptr;
-  auto picture = std::make_unique<Picture>();
-  if (!platform_video::StartPngDecode(path, &picture->width, &picture->height, &picture->body))
+  try {
+    g_graphs.reserve(g_graphs.size() + size_t(count));  // adding the cells cannot fail then
+    g_pictures.reserve(g_pictures.size() + 1);
+    auto picture = std::make_unique<Picture>();
+    if (!platform_video::StartPngDecode(path, &picture->width, &picture->height, &picture->budgeted,
+                                        &picture->body))
+      return nullptr;
+    g_pictures.push_back(std::move(picture));
+  } catch (const std::bad_alloc&) {
     return nullptr;
-  g_pictures.push_back(std::move(picture));
+  }
   return g_pictures.back().get();
 }
 
@@ -151,10 +175,21 @@ void FillBlended(const Picture& picture, const uint8_t* from, int fromPitch, uin
   }
 }
 
+// The blended copy's texture, made once; it counts in the budget as the
+// picture's own pixels do, and without room for it the draw shows nothing.
+SDL_Texture* MakeBlended(Picture& picture) {
+  const size_t bytes = size_t(picture.width) * picture.height * 4;
+  if (!platform_budget::ReserveDecoded(bytes)) return nullptr;
+  picture.blended = MakeTexture(SDL_PIXELFORMAT_ARGB8888, picture.width, picture.height);
+  if (picture.blended) picture.budgeted += bytes;
+  else platform_budget::ReleaseDecoded(bytes);
+  return picture.blended;
+}
+
 SDL_Texture* BlendedTexture(Picture& picture, uint8_t strength, bool transparent) {
   const int key = strength | (transparent ? 0x100 : 0);
   if (picture.blended && picture.blendedKey == key) return picture.blended;
-  if (!picture.blended) picture.blended = MakeTexture(SDL_PIXELFORMAT_ARGB8888, picture.width, picture.height);
+  if (!picture.blended) MakeBlended(picture);
   void *from = nullptr, *to = nullptr;
   int fromPitch = 0, toPitch = 0;
   if (!picture.blended || SDL_LockTexture(picture.texture, nullptr, &from, &fromPitch) != 0) return nullptr;
@@ -333,12 +368,8 @@ void BlendRow(const uint32_t* from, uint32_t* to, int count, Coverage coverage) 
 // pixels costs less than starting another run.
 constexpr int kRunGap = 16;
 
-// Finds the picture's runs of pixels that are not fully transparent, once per
-// version of its pixels; nullptr when they can't be read (every pixel is mixed then).
-const Picture* RunsOf(Picture& picture) {
-  if (picture.runsVersion == picture.version) return &picture;
-  TextureRead pixels(picture.texture, nullptr);
-  if (!pixels.pixels()) return nullptr;
+// The picture's runs of pixels that are not fully transparent, row by row.
+void FindRuns(Picture& picture, const TextureRead& pixels) {
   picture.runStarts.assign(1, 0);
   picture.runs.clear();
   for (int y = 0; y < picture.height; ++y) {
@@ -353,6 +384,20 @@ const Picture* RunsOf(Picture& picture) {
       picture.runs.emplace_back(uint16_t(begin), uint16_t(x - clear));
     }
     picture.runStarts.push_back(uint32_t(picture.runs.size()));
+  }
+}
+
+// Finds the picture's runs once per version of its pixels; nullptr when they
+// can't be read or kept (every pixel is mixed then).
+const Picture* RunsOf(Picture& picture) {
+  if (picture.runsVersion == picture.version) return &picture;
+  TextureRead pixels(picture.texture, nullptr);
+  if (!pixels.pixels()) return nullptr;
+  try {
+    FindRuns(picture, pixels);
+  } catch (const std::bad_alloc&) {
+    picture.runsVersion = -1;
+    return nullptr;
   }
   picture.runsVersion = picture.version;
   return &picture;
@@ -417,7 +462,11 @@ std::unique_ptr<TurnedCopy, TurnedCopyCloser> MakeTurnedCopy(const Graph& graph,
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return nullptr;
   SDL_FillRect(canvas, nullptr, 0);
-  std::unique_ptr<TurnedCopy, TurnedCopyCloser> copy(new TurnedCopy{graph.lastTurn});
+  std::unique_ptr<TurnedCopy, TurnedCopyCloser> copy(new (std::nothrow) TurnedCopy{graph.lastTurn});
+  if (!copy) {
+    SDL_FreeSurface(canvas);
+    return nullptr;
+  }
   copy->side = side;
   if (TurnInto(canvas, from, graph, side)) copy->texture = MakeTexture(SDL_PIXELFORMAT_ARGB8888, side, side);
   if (copy->texture) SDL_UpdateTexture(copy->texture, nullptr, canvas->pixels, canvas->pitch);
@@ -508,7 +557,7 @@ void ImagesClose() {
 // ---- Loading ----------------------------------------------------------------------------
 
 GraphicHandle LoadGraph(const char* path, int) {
-  Picture* picture = StartLoad(path);
+  Picture* picture = StartLoad(path, 1);
   if (!picture) return -1;
   return AddGraph(picture, {0, 0, picture->width, picture->height});
 }
@@ -518,7 +567,7 @@ int LoadDivGraph(const char* path, int count, int across, int down, int cellW, i
   if (!handles || !GridFits(count, across, down, cellW, cellH, platform_video::kMaxImageSide,
                             platform_video::kMaxImageSide))
     return -1;
-  Picture* picture = StartLoad(path);
+  Picture* picture = StartLoad(path, count);
   if (!picture) return -1;
   if (!GridFits(count, across, down, cellW, cellH, picture->width, picture->height)) {
     g_pictures.pop_back();  // the grid does not lie inside this image: nothing loads
@@ -533,16 +582,22 @@ GraphicHandle MakeGraph(int w, int h, int) {
   using platform_video::kMaxImageSide;
   if (!platform_video::BackRenderer() || w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide)
     return -1;
-  auto picture = std::make_unique<Picture>();
-  picture->width = w;
-  picture->height = h;
-  picture->texture = MakeTexture(SDL_PIXELFORMAT_RGB888, w, h);
-  if (!picture->texture) return -1;
-  std::vector<uint32_t> black(size_t(w) * h, 0);
-  SDL_UpdateTexture(picture->texture, nullptr, black.data(), w * 4);
-  picture->hasAlpha = false;
-  picture->state = PictureState::kReady;
-  g_pictures.push_back(std::move(picture));
+  try {
+    g_graphs.reserve(g_graphs.size() + 1);
+    g_pictures.reserve(g_pictures.size() + 1);
+    auto picture = std::make_unique<Picture>();
+    picture->width = w;
+    picture->height = h;
+    picture->texture = MakeTexture(SDL_PIXELFORMAT_RGB888, w, h);
+    if (!picture->texture) return -1;
+    std::vector<uint32_t> black(size_t(w) * h, 0);
+    SDL_UpdateTexture(picture->texture, nullptr, black.data(), w * 4);
+    picture->hasAlpha = false;
+    picture->state = PictureState::kReady;
+    g_pictures.push_back(std::move(picture));
+  } catch (const std::bad_alloc&) {
+    return -1;  // no memory for the image: it fails as a load does
+  }
   return AddGraph(g_pictures.back().get(), {0, 0, w, h});
 }
 

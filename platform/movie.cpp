@@ -3,12 +3,15 @@
 // that keep an untrusted file harmless.
 #include <SDL.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <memory>
-#include <string>
+#include <new>
 #include <vector>
 
 extern "C" {
@@ -20,6 +23,7 @@ extern "C" {
 }
 
 #include "platform/av_handles.h"
+#include "platform/data_file.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
@@ -34,6 +38,9 @@ constexpr int kMaxStreams = 4;            // one picture and one sound track, wi
 constexpr int kMaxPictureWidth = 1920;    // bounds the memory of one decoded picture
 constexpr int kMaxPictureHeight = 1080;
 constexpr int64_t kProbeBytes = 1 << 20;  // ASF says what it holds in its header
+// The file is read as a stream from its one descriptor, so its length costs no memory.
+constexpr size_t kMaxMovieFileBytes = SIZE_MAX;
+constexpr int kReadBufferBytes = 1 << 15;
 constexpr int kMinSoundRate = 8000;
 constexpr int kMaxSoundRate = 96000;
 constexpr int kMaxSoundChannels = 2;
@@ -54,15 +61,33 @@ constexpr size_t kMaxPicturesAhead = 16;  // bounds the memory read-ahead may ta
 constexpr double kSoundStallSeconds = 0.1;
 
 int gFramesShown = 0;  // pictures the last PlayMovie put on the window
+int gPacketsDecoded = 0;        // packets the last PlayMovie handed to its decoders
+int gPacketsAtFirstPicture = -1;  // of those, how many before its first picture showed
 
 struct FormatCloser {
   void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+
+// The movie file's one descriptor and FFmpeg's reader over it.
+struct FileReader {
+  int fd = -1;
+  uint64_t size = 0;
+  AVIOContext* io = nullptr;
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() {
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+    if (fd >= 0) close(fd);
+  }
 };
 
 // Why the playing stopped early.
 enum class Stop { None, Closed, Failed, Late };
 
 struct Player {
+  FileReader file;  // outlives the format context that reads through it
   std::unique_ptr<AVFormatContext, FormatCloser> format;
   av::CodecPtr video;
   av::CodecPtr audio;
@@ -133,19 +158,50 @@ bool WaitUntil(Player& p, double t, bool untilSoundPlayed = false) {
   }
 }
 
+// FFmpeg's read callback: from the descriptor, until the deadline passes.
+int ReadPacket(void* opaque, uint8_t* buf, int size) {
+  Player& p = *static_cast<Player*>(opaque);
+  if (Interrupt(&p)) return AVERROR_EXIT;
+  for (;;) {
+    const ssize_t got = read(p.file.fd, buf, size_t(size));
+    if (got > 0) return int(got);
+    if (got == 0) return AVERROR_EOF;
+    if (errno != EINTR) return AVERROR(errno);
+  }
+}
+
+int64_t Seek(void* opaque, int64_t offset, int whence) {
+  Player& p = *static_cast<Player*>(opaque);
+  if (whence == AVSEEK_SIZE) return int64_t(p.file.size);
+  const off_t at = lseek(p.file.fd, off_t(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+// Opens the regular file at path (anything else fails as a missing file does)
+// and a reader over its one descriptor.
+bool OpenReader(Player& p, const char* path) {
+  p.file.fd = platform_files::OpenRegularFile(path, kMaxMovieFileBytes, &p.file.size);
+  if (p.file.fd < 0) return false;
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kReadBufferBytes));
+  if (!buffer) return false;
+  p.file.io = avio_alloc_context(buffer, kReadBufferBytes, 0, &p, ReadPacket, nullptr, Seek);
+  if (!p.file.io) av_free(buffer);
+  return p.file.io != nullptr;
+}
+
 bool OpenFile(Player& p, const char* path) {
+  if (!OpenReader(p, path)) return false;
   AVFormatContext* ctx = avformat_alloc_context();
   if (!ctx) return false;
+  ctx->pb = p.file.io;
   ctx->interrupt_callback = AVIOInterruptCB{Interrupt, &p};
   ctx->probesize = kProbeBytes;
   ctx->max_streams = kMaxStreams;
   ctx->format_whitelist = av_strdup("asf");
   ctx->codec_whitelist = av_strdup("wmv2,wmav2");
-  ctx->protocol_whitelist = av_strdup("file");
+  ctx->protocol_whitelist = av_strdup("");  // the file is ours to read: nothing else may be opened
   SetDeadline(p, kOpenSeconds);
-  // The "file:" prefix keeps a path from ever naming another protocol.
-  std::string url = std::string("file:") + path;
-  if (avformat_open_input(&ctx, url.c_str(), av_find_input_format("asf"), nullptr) < 0) return false;
+  if (avformat_open_input(&ctx, nullptr, av_find_input_format("asf"), nullptr) < 0) return false;
   p.format.reset(ctx);
   return ctx->nb_streams >= 1 && ctx->nb_streams <= unsigned(kMaxStreams);
 }
@@ -266,6 +322,7 @@ bool ShowPicture(Player& p, const AVFrame* f) {
     return false;
   }
   platform_internal::PresentFrame(p.canvas.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4);
+  if (gFramesShown == 0) gPacketsAtFirstPicture = gPacketsDecoded;
   ++gFramesShown;
   p.lastPts = std::max(p.lastPts, t);
   return true;
@@ -315,9 +372,9 @@ bool Decode(Player& p, AVCodecContext* c, const AVPacket* packet) {
 
 bool DecodePacket(Player& p) {
   const AVPacket* packet = p.packet.get();
-  if (packet->stream_index == p.videoIndex) return Decode(p, p.video.get(), packet);
-  if (packet->stream_index == p.audioIndex) return Decode(p, p.audio.get(), packet);
-  return true;
+  if (packet->stream_index != p.videoIndex && packet->stream_index != p.audioIndex) return true;
+  ++gPacketsDecoded;
+  return Decode(p, packet->stream_index == p.videoIndex ? p.video.get() : p.audio.get(), packet);
 }
 
 // Reads one packet, or at the end of the file drains both decoders.
@@ -332,10 +389,13 @@ bool ReadOne(Player& p) {
   return Decode(p, p.video.get(), nullptr);
 }
 
+// The first picture goes up as soon as it is decoded; the sound's lead is read
+// while it shows, and from the second picture on the pictures wait for the
+// sound's clock, so the two stay in step.
 bool WantMore(const Player& p) {
   if (p.fileDone || p.pictures.size() >= kMaxPicturesAhead) return false;
   if (p.pictures.empty()) return true;
-  if (!p.audio) return false;
+  if (gFramesShown == 0 || !p.audio) return false;
   double queued = double(platform_internal::StreamQueuedFrames()) / platform_internal::SoundDeviceRate();
   return queued < kSoundLeadSeconds;
 }
@@ -352,10 +412,20 @@ bool PlayAll(Player& p) {
   }
 }
 
+// Memory that runs out while playing ends the movie as a failed one.
+bool PlayAllOrFail(Player& p) {
+  try {
+    return PlayAll(p);
+  } catch (const std::bad_alloc&) {
+    p.stop = Stop::Failed;
+    return false;
+  }
+}
+
 int Play(Player& p) {
   p.startMs = SDL_GetTicks64();
   if (p.audio) platform_internal::StreamStart();
-  bool whole = PlayAll(p);
+  bool whole = PlayAllOrFail(p);
   // The last picture stays up for its own time, and the sound plays out.
   if (whole && gFramesShown > 0) WaitUntil(p, p.lastPts + p.frameSeconds, true);
   if (p.audio) platform_internal::StreamStop();
@@ -363,9 +433,13 @@ int Play(Player& p) {
 }
 
 int PlayFile(const char* path) {
-  Player player;
-  if (!Open(player, path)) return -1;
-  return Play(player);
+  try {
+    Player player;
+    if (!Open(player, path)) return -1;
+    return Play(player);
+  } catch (const std::bad_alloc&) {
+    return -1;  // no memory for the player: the movie fails as a missing one
+  }
 }
 
 // The decoders' buffers, freed as the player closed, would otherwise stay resident
@@ -381,6 +455,8 @@ void ReturnFreedMemory() {
 int PlayMovie(const char* path, int, int) {
   const platform_internal::BlockingWait blocking;
   gFramesShown = 0;
+  gPacketsDecoded = 0;
+  gPacketsAtFirstPicture = -1;
   av_log_set_level(AV_LOG_QUIET);  // a damaged movie is not worth a word on the console
   if (!path || platform_internal::WindowClosed()) return -1;
   const int result = PlayFile(path);
@@ -390,4 +466,5 @@ int PlayMovie(const char* path, int, int) {
 
 namespace platform_testing {
 int MovieFramesShown() { return gFramesShown; }
+int MoviePacketsBeforeFirstPicture() { return gPacketsAtFirstPicture; }
 }  // namespace platform_testing

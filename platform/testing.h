@@ -34,5 +34,6 @@ bool WaitMusicFed();
 
 // ---- Movies (platform/movie.cpp) -----------------------------------------------------
 int MovieFramesShown();  // frames the last PlayMovie put on the window
+int MoviePacketsBeforeFirstPicture();  // packets it decoded before its first picture showed; -1 if none showed
 
 }  // namespace platform_testing

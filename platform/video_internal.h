@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <vector>
@@ -29,9 +30,12 @@ struct DecodedPng {
   bool ok = false;
   std::vector<uint32_t> argb;  // width * height pixels, 0xAARRGGBB, not premultiplied
 };
-// Reads the file's header now and decodes its body on a worker thread. False for a
-// missing file, an unreadable header or an image outside 1..kMaxImageSide a side.
-bool StartPngDecode(const char* path, int* width, int* height, std::future<DecodedPng>* body);
+// Reads the file's header now and decodes its body on a worker thread, taking
+// its decoded size from the decoded-data budget (given in *budgeted, for the
+// caller to release with the picture). False, taking nothing, for a missing or
+// non-regular file, an unreadable header, an image outside 1..kMaxImageSide a
+// side, one the budget has no room for, or memory that cannot be had.
+bool StartPngDecode(const char* path, int* width, int* height, size_t* budgeted, std::future<DecodedPng>* body);
 void StopPngDecoders();  // waits for the queued decodes, then ends the workers
 constexpr int kMaxImageSide = 4096;
 

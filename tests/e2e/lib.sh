@@ -106,6 +106,12 @@ e2e_stage() {
   printf '%b' "$settings" >"$E2E_GAME/setting/myset.dat"
 }
 
+# A copy of the data tree of the game folder's own, for a case to damage.
+e2e_own_data() {
+  rm -f "$E2E_GAME/dat"
+  cp -r "$QUILLBY_STAGE_DIR/dat" "$E2E_GAME/dat"
+}
+
 # The headless renders of the named scenes, the pictures the window must show.
 e2e_references() {
   mkdir -p "$E2E_REF"

@@ -1,6 +1,8 @@
 // The whole game on the real platform headless, in a copy of the staged game
 // folder that a fault has damaged: the data tree missing, one data file
-// missing, empty, cut to half or replaced by random bytes, the settings folder
+// missing, empty, cut to half or replaced by random bytes, one data file
+// replaced by something that is not a regular file (a FIFO with or without a
+// writer, a folder, a link to /dev/zero, a socket), the settings folder
 // missing or read-only, joypad numbers that no joypad has. Each run starts the
 // game, plays its scenes for thousands of frames under seeded random keys and
 // joypad masks, closes the window and must end as the program does: exit 0
@@ -8,8 +10,15 @@
 // at zero and its leaks are its own (the sanitizer build checks them as the
 // child exits).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <png.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,7 +35,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/decode_budget.h"
 #include "tests/integration/fault_support.h"
+
+// The sanitizer build reserves terabytes of address space for its shadow, so
+// no address-space limit can be set under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLBY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLBY_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -41,6 +62,12 @@ constexpr int kShards = 16;  // the per-file matrix is split over this many test
 constexpr int kExitSetUpFailed = 1;
 constexpr int kExitBadScene = 10;
 constexpr int kExitNoSettings = 11;
+constexpr int kExitOverBudget = 12;
+constexpr int kExitNothingRefused = 13;
+constexpr int kExitTooMuchMemory = 14;
+constexpr int kExitBudgetKept = 15;
+constexpr int kExitThrew = 16;
+constexpr int kHangSeconds = 300;
 
 // The game's pace and its 1.5 s pause after a point run on SDL's clock; in this
 // program that clock leaps ahead at every look, so a run takes no real time.
@@ -61,12 +88,20 @@ std::vector<fs::path> DataFiles() {
 constexpr int kKeys[] = {KeyReturn, KeyZ,  KeyX, KeyEsc, KeyUp,        KeyDown,  KeyLeft,         KeyRight,
                          KeyF1,     KeyD,  KeyG, KeyR,   KeySemicolon, KeyComma, KeyRightBracket, KeyAt};
 
+// What a run may look at in the child, once the data is loaded and once the
+// program has ended; a non-zero answer becomes the child's exit code.
+struct Looks {
+  std::function<int()> afterLoading = [] { return 0; };
+  std::function<int()> atEnd = [] { return 0; };
+};
+
 // The program's own start, loop and end, with a key tapped every other frame,
 // joypad masks now and then, and the window closed after kFrames passes.
 // Gives the exit code the program would.
-int PlayGame(unsigned seed) {
+int PlayGame(unsigned seed, const Looks& looks) {
   std::mt19937 rng(seed);
   fault_support::StartGame();
+  if (int code = looks.afterLoading()) return code;
   PlayMovie("./dat/movie/logo.wmv", 1, kPlayOnce);
   int held = 0;
   for (int frame = 0;; ++frame) {
@@ -84,21 +119,42 @@ int PlayGame(unsigned seed) {
     if (CurrentScene < 0 || CurrentScene > QuitScene) return kExitBadScene;
   }
   ExitSystem();
-  return 0;
+  return looks.atEnd();
 }
 
-// Runs the game in a child inside folder, after prepare (run in the child);
-// the child's exit code, or -1 if it died.
-int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; }) {
+// The child's exit code, or -1 if it died or hung: a run that has not ended
+// after kHangSeconds (far longer than any run takes, even under the
+// sanitizers) is stopped. The wait runs on the real clock, not SDL's.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited >= kHangSeconds * 10) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(100000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the game in a child inside folder, after prepare (run in the child),
+// with looks taken in the child; the child's exit code, or -1 if it died or hung.
+int RunIn(const GameFolder& folder, unsigned seed, const std::function<bool()>& prepare = [] { return true; },
+          const Looks& looks = {}) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.Path().c_str()) != 0 || !prepare()) _exit(kExitSetUpFailed);
-    std::exit(PlayGame(seed));  // exit, not _exit: the leak check runs as the child ends
+    int code = 0;
+    try {
+      code = PlayGame(seed, looks);
+    } catch (...) {
+      _exit(kExitThrew);  // the child must never go on into the test runner
+    }
+    std::exit(code);  // exit, not _exit: the leak check runs as the child ends
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WaitFor(pid);
 }
 
 // As RunIn, and the settings file must be written afresh at the end.
@@ -211,6 +267,178 @@ TEST_P(FaultDataFileTest, OneDataFileDamaged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FaultDataFileTest, ::testing::Range(0, kShards));
+
+// What stands at a data file's path in place of the file.
+enum class Kind { FifoWithoutWriter, FifoWithWriter, Folder, LinkToDevZero, Socket };
+
+const char* NameOf(Kind k) {
+  switch (k) {
+    case Kind::FifoWithoutWriter: return "a FIFO without a writer";
+    case Kind::FifoWithWriter: return "a FIFO with a writer";
+    case Kind::Folder: return "a folder";
+    case Kind::LinkToDevZero: return "a link to /dev/zero";
+    case Kind::Socket: return "a socket";
+  }
+  return "";
+}
+
+// A socket's path must fit its address; false where it does not.
+bool BindSocketAt(const fs::path& file) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = file.string();
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);  // the socket file stays, with no one to accept on it
+  return bound;
+}
+
+// Puts the kind at file; false if this machine cannot make it.
+bool Replace(Kind kind, const fs::path& file) {
+  fs::remove(file);
+  switch (kind) {
+    case Kind::FifoWithoutWriter:
+    case Kind::FifoWithWriter: return mkfifo(file.c_str(), 0644) == 0;
+    case Kind::Folder: return fs::create_directory(file);
+    case Kind::LinkToDevZero: return symlink("/dev/zero", file.c_str()) == 0;
+    case Kind::Socket: return BindSocketAt(file);
+  }
+  return false;
+}
+
+// The child itself holds the FIFO's writing end, with the start of the real
+// file in it and nothing more: a reader that blocks would wait for ever.
+bool HoldWriter(const fs::path& fifo, const std::string& bytes) {
+  const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  if (fd < 0) return false;
+  const ssize_t wrote = write(fd, bytes.data(), std::min<size_t>(bytes.size(), 4096));
+  return wrote >= 0;  // fd stays open for the whole run
+}
+
+// Effects and tracks are read by their own loader. Until it opens them as the
+// other loaders do and fails cleanly when memory runs out, the runs that need
+// that leave them out: the table's rows for them, and the run under a memory limit.
+bool AwaitsTheSoundLoader(const fs::path& file) {
+  const std::string path = file.string();
+  return path.rfind("dat/se/", 0) == 0 || path.rfind("dat/bgm/", 0) == 0;
+}
+
+class FaultFileKindTest : public FaultGameTest, public ::testing::WithParamInterface<int> {};
+
+// Every data file in turn replaced by each kind of thing that is not a regular
+// file: the game loads it as a missing file, plays, and exits 0 with its settings.
+TEST_P(FaultFileKindTest, OneDataFileIsNotARegularFile) {
+  const std::vector<fs::path> files = DataFiles();
+  for (size_t i = size_t(GetParam()); i < files.size(); i += kShards) {
+    if (AwaitsTheSoundLoader(files[i])) continue;
+    for (Kind kind : {Kind::FifoWithoutWriter, Kind::FifoWithWriter, Kind::Folder, Kind::LinkToDevZero,
+                      Kind::Socket}) {
+      SCOPED_TRACE(files[i].string() + " as " + NameOf(kind));
+      GameFolder folder;
+      const fs::path file = folder.Path(files[i].string());
+      const std::string bytes = ReadText(file.string());
+      if (!Replace(kind, file)) {
+        EXPECT_EQ(kind, Kind::Socket) << "could not make it";
+        continue;
+      }
+      const std::string settings = folder.Path("setting/myset.dat");
+      fs::remove(settings);
+      int code = RunIn(folder, unsigned(i) * 8 + unsigned(kind),
+                       [&] { return kind != Kind::FifoWithWriter || HoldWriter(file, bytes); });
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(fs::exists(settings));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, FaultFileKindTest, ::testing::Range(0, kShards));
+
+// ---- Pictures that add up to more than the decoded-data budget ---------------------
+
+constexpr int kHugeSide = 4096;  // the largest picture a file may have
+// All pictures as huge ones would take over 3 GB; within the budget the game
+// stays far below this.
+constexpr size_t kMaxPeakBytes = size_t(1) << 30;
+
+// A one-colour picture of the largest size: a small file, 64 MiB decoded.
+void WriteHugePng(const std::string& path) {
+  std::vector<uint32_t> pixels(size_t(kHugeSide) * kHugeSide, 0xFF3366CCu);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kHugeSide;
+  image.height = kHugeSide;
+  image.format = PNG_FORMAT_BGRA;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
+}
+
+// Every picture of the folder replaced by a huge one.
+void MakeEveryPictureHuge(const GameFolder& folder) {
+  const std::string huge = folder.Path("huge.png");
+  WriteHugePng(huge);
+  for (const fs::path& file : DataFiles())
+    if (file.extension() == ".png") fs::copy_file(huge, folder.Path(file.string()), fs::copy_options::overwrite_existing);
+  fs::remove(huge);
+}
+
+size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return size_t(std::strtoull(line.c_str() + std::strlen(field), nullptr, 10)) << 10;
+  return 0;
+}
+
+// Once loaded: the budget holds, and some pictures were refused.
+int LookAfterLoading() {
+  if (platform_budget::DecodedInUse() > platform_budget::kDecodedDataBudget) return kExitOverBudget;
+  const GraphicHandle pictures[] = {MenuBackground, LevelSelectBackground, PlayerSelectBackground, HelpBackground,
+                                    CourtBackground, CreditBackground, VsIntroBackground, OptionBackground,
+                                    KeyConfigBackground, VsMarkImage, RetryImage, PauseImage, NetImage,
+                                    MatchPointImage, ParaImage, VsBandImage1, VsBandImage2, SaveButtonImage};
+  int w = 0, h = 0;
+  for (GraphicHandle picture : pictures)
+    if (GetGraphSize(picture, &w, &h) != 0) return 0;
+  return kExitNothingRefused;
+}
+
+// At the end: everything taken from the budget was given back, and the peak
+// stayed bounded (not under the sanitizers, whose allocator keeps freed memory).
+int LookAtEnd() {
+  if (platform_budget::DecodedInUse() != 0) return kExitBudgetKept;
+#ifndef QUILLBY_UNDER_ASAN
+  if (StatusBytes("VmHWM:") > kMaxPeakBytes) return kExitTooMuchMemory;
+#endif
+  return 0;
+}
+
+// Every picture at the largest size: the loads the budget has no room for fail
+// as missing pictures, and the game plays on and exits 0.
+TEST_F(FaultGameTest, PicturesThatWouldPassTheDecodedDataBudget) {
+  GameFolder folder;
+  MakeEveryPictureHuge(folder);
+  EXPECT_EQ(RunIn(folder, 5, [] { return true; }, {LookAfterLoading, LookAtEnd}), 0);
+}
+
+// The same pictures under a memory limit far below the budget: the
+// allocations in the decoders fail, those loads fail cleanly, and the game
+// plays on and exits 0 rather than aborting.
+TEST_F(FaultGameTest, AllocationsFailUnderAMemoryLimit) {
+#ifdef QUILLBY_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
+#endif
+  constexpr size_t kHeadroom = size_t(200) << 20;  // room for about three huge pictures
+  GameFolder folder;
+  MakeEveryPictureHuge(folder);
+  for (const fs::path& file : DataFiles())
+    if (AwaitsTheSoundLoader(file)) fs::remove(folder.Path(file.string()));
+  int code = RunIn(folder, 6, [&] {
+    const rlimit limit{StatusBytes("VmSize:") + kHeadroom, RLIM_INFINITY};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+  }, {LookAfterLoading});
+  EXPECT_EQ(code, 0);
+}
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 // The real movie player, headless: movies made by our encoder play to their end
 // at their own pace, stop when the window closes, and bad files return at once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,11 +22,28 @@
 #include "platform/testing.h"
 #include "tools/datagen/movie_encoder.h"
 
+// The sanitizer build reserves terabytes of address space for its shadow.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLBY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLBY_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double kWmaFrameSamples = 2048;  // at 44.1 kHz
+
+size_t VmSizeBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return size_t(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
+  return 0;
+}
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -61,6 +82,16 @@ class MovieTest : public ::testing::Test {
   std::string Write(const std::string& name, const std::vector<char>& bytes) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary).write(bytes.data(), long(bytes.size()));
+    return path;
+  }
+  std::string Fifo(const std::string& name) {
+    std::string path = (dir_ / name).string();
+    EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+    return path;
+  }
+  std::string Link(const std::string& name, const std::string& target) {
+    std::string path = (dir_ / name).string();
+    fs::create_symlink(target, path);
     return path;
   }
   static std::vector<char> Read(const std::string& path) {
@@ -110,6 +141,18 @@ TEST_F(MovieTest, PlaysToItsEndShowingEveryFrameAtItsPace) {
 }
 
 // A device that stops taking sound, or none at all, leaves the pictures on the wall clock.
+// The logo's first picture goes up as soon as it is decoded, not after the
+// sound's lead has been read; counted in packets, so a busy machine cannot sway it.
+TEST_F(MovieTest, TheLogosFirstPictureShowsBeforeItsFifthPacketIsDecoded) {
+  const char* stage = std::getenv("QUILLBY_STAGE_DIR");
+  const std::string logo = std::string(stage ? stage : "") + "/dat/movie/logo.wmv";
+  if (!fs::exists(logo)) GTEST_SKIP() << "no staged logo at " << logo;
+  EXPECT_EQ(PlayMovie(logo.c_str(), 1, 1), 0);
+  EXPECT_GT(platform_testing::MovieFramesShown(), 1);
+  EXPECT_GE(platform_testing::MoviePacketsBeforeFirstPicture(), 1);
+  EXPECT_LT(platform_testing::MoviePacketsBeforeFirstPicture(), 5);
+}
+
 TEST_F(MovieTest, KeepsItsPaceWhenTheSoundDeviceStallsOrIsMissing) {
   MovieSpec spec = Spec(64, 48, 20);
   std::string path = Make("paced.wmv", spec, true);
@@ -175,6 +218,8 @@ TEST_F(MovieTest, FilesThatCannotPlayReturnAtOnce) {
       {"empty", Write("empty.wmv", {}), 0, 0.5},
       {"noise", Write("noise.wmv", noise), 0, 0.5},
       {"a folder", dir_.string(), 0, 0.5},
+      {"a FIFO without a writer", Fifo("fifo.wmv"), 0, 0.5},
+      {"a link to /dev/zero", Link("zero.wmv", "/dev/zero"), 0, 0.5},
       {"header only", Write("header.wmv", std::vector<char>(good.begin(), good.begin() + 1500)), 1, 0.5},
       {"spoilt body", Write("spoilt.wmv", badBody), 2, 0.5},
       {"cut in half", Write("half.wmv", std::vector<char>(good.begin(), good.begin() + long(good.size() / 2))), 14,
@@ -188,6 +233,37 @@ TEST_F(MovieTest, FilesThatCannotPlayReturnAtOnce) {
     EXPECT_LE(platform_testing::MovieFramesShown(), c.maxFrames);
     EXPECT_EQ(ProcessMessage(), 0);
   }
+}
+
+// Memory that runs out anywhere in the player, from opening the file to the
+// last picture, ends the movie and never the program. Each run is a child under
+// an address-space limit a little above what it already holds; the sanitizer
+// build cannot run under such a limit.
+TEST_F(MovieTest, MemoryRunningOutEndsTheMovieNotTheProgram) {
+#ifdef QUILLBY_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
+#endif
+  const std::string path = Make("squeezed.wmv", Spec(640, 480, 10), true);
+  DxLib_End();  // each child opens the platform itself, so no thread of ours is lost in the fork
+  for (size_t headroomKb : {0, 256, 1024, 1280, 1536, 1792, 2048, 2304, 2560, 3072, 3584, 4096, 16384}) {
+    SCOPED_TRACE(std::to_string(headroomKb) + " KiB of headroom");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      platform_testing::SetHeadless(true);
+      if (DxLib_Init() != 0) _exit(2);
+      const rlimit limit{VmSizeBytes() + (headroomKb << 10), RLIM_INFINITY};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+      const int result = PlayMovie(path.c_str(), 1, 1);
+      _exit(result == 0 || result == -1 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", signal "
+        << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  ASSERT_EQ(DxLib_Init(), 0);
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/decode_budget.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "tests/support/temp_dir.h"
@@ -124,6 +127,9 @@ TEST_F(ImagesTest, FailedLoadsGiveMinusOneAndLeaveTheCellsAlone) {
   dir_.Write("text.png", "this is not a picture");
   dir_.Write("cut.png", dir_.Read("good.png").substr(0, 20));
   const std::string wide = WritePng("wide.png", 4097, 1, std::vector<uint32_t>(4097, kRed));
+  std::filesystem::create_directory(dir_.Path("folder.png"));
+  ASSERT_EQ(mkfifo(dir_.Path("fifo.png").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_.Path("zero.png"));
   struct Case {
     const char* what;
     std::string path;
@@ -135,6 +141,9 @@ TEST_F(ImagesTest, FailedLoadsGiveMinusOneAndLeaveTheCellsAlone) {
       {"header cut short", dir_.Path("cut.png"), 4},
       {"wider than 4096", wide, 4},
       {"grid larger than the image", good, 5},
+      {"a folder", dir_.Path("folder.png"), 4},
+      {"a FIFO without a writer", dir_.Path("fifo.png"), 4},
+      {"a link to /dev/zero", dir_.Path("zero.png"), 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +155,30 @@ TEST_F(ImagesTest, FailedLoadsGiveMinusOneAndLeaveTheCellsAlone) {
     EXPECT_EQ(cells, (std::array<GraphicHandle, 4>{77, 77, 77, 77}));
   }
   EXPECT_NE(Solid("edge.png", 4096, 1, kRed), -1);  // the largest side that loads
+}
+
+// All pictures held at once stay within the decoded-data budget: the load that
+// would pass it fails as a missing file does, and closing gives it all back.
+TEST_F(ImagesTest, PicturesPastTheDecodedDataBudgetFailAsMissingOnes) {
+  constexpr int kSide = 4096;
+  constexpr size_t kBytes = size_t(kSide) * kSide * 4;
+  const std::string huge = WritePng("huge.png", kSide, kSide, std::vector<uint32_t>(size_t(kSide) * kSide, kRed));
+  const size_t room = (platform_budget::kDecodedDataBudget - platform_budget::DecodedInUse()) / kBytes;
+  ASSERT_GE(room, 1u);
+  for (size_t i = 0; i < room; ++i) ASSERT_NE(LoadGraph(huge.c_str(), 0), -1) << i;
+  EXPECT_EQ(LoadGraph(huge.c_str(), 0), -1);
+  std::array<GraphicHandle, 4> cells = {77, 77, 77, 77};
+  EXPECT_EQ(LoadDivGraph(huge.c_str(), 4, 2, 2, 8, 8, cells.data(), 0), -1);
+  EXPECT_EQ(cells, (std::array<GraphicHandle, 4>{77, 77, 77, 77}));
+  EXPECT_LE(platform_budget::DecodedInUse(), platform_budget::kDecodedDataBudget);
+
+  DxLib_End();
+  EXPECT_EQ(platform_budget::DecodedInUse(), 0u);
+  ASSERT_EQ(DxLib_Init(), 0);
+  const GraphicHandle again = LoadGraph(huge.c_str(), 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(GetGraphSize(again, &w, &h), 0);
+  EXPECT_EQ(w, kSide);
 }
 
 // The body is decoded after LoadGraph has returned: a file whose header reads but

@@ -1,5 +1,6 @@
 // The match scenes: what a frame draws and in which order, the match-point sign,
 // the end of a match, pausing, and the one backdrop graphic.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,21 +122,37 @@ TEST_F(MatchSceneTest, MatchPointSignFadesWithTheRallyClock) {
   }
 }
 
+// Played through a whole 1P match frame, down to the lowest and highest win
+// points a settings file can hold (the sanitizer build stops at any overflow).
 TEST_F(MatchSceneTest, MatchPointSignOverEachSideOnePointShort) {
+  constexpr int kLowest = INT32_MIN, kHighest = INT32_MAX;
   struct Case {
     int left, right, winPoints;
     std::vector<int> xs;
   };
   const std::vector<Case> cases = {
-      {4, 4, 5, {30, 340}}, {4, 2, 5, {30}}, {1, 4, 5, {340}}, {3, 3, 5, {}}, {9, 9, 10, {30, 340}},
+      {4, 4, 5, {30, 340}},
+      {4, 2, 5, {30}},
+      {1, 4, 5, {340}},
+      {3, 3, 5, {}},
+      {9, 9, 10, {30, 340}},
+      {0, 0, kLowest, {}},
+      {kHighest, 0, kLowest, {}},  // one below the lowest would wrap round to the highest
+      {0, kLowest, kLowest + 1, {340}},
+      {kHighest - 1, 0, kHighest, {30}},
+      {0, kHighest - 1, kHighest, {340}},
+      {0, 0, kHighest, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << " to " << c.right << " of " << c.winPoints);
+    ResetRally();
     LeftScore = c.left;
     RightScore = c.right;
     WinPoints = c.winPoints;
+    CurrentScene = Match1PScene;
     rec::ClearLog();
-    DrawMatchPoint();
+    SceneMatch1P();
+    EXPECT_EQ(CurrentScene, Match1PScene);
     std::vector<int> xs;
     for (const rec::Call& d : rec::DrawsOf(MatchPointImage)) {
       xs.push_back(d.iarg(0));
