@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # A data file that is a FIFO with no writer: the real program opens its window,
 # plays on without it, and ends with 0 at once when the window manager closes
-# the window or SIGTERM arrives, whichever picture or movie it is.
+# the window or SIGTERM arrives, whichever picture, movie, effect or track it is.
 source "$(dirname "$0")/lib.sh"
 e2e_need
 e2e_start_x 800x600
 
-files=(dat/image/bg/loading.png dat/image/bg/menu.png dat/image/chara/nezumi.png dat/movie/logo.wmv)
-# Effects and tracks are read by their own loader; these rows join the table
-# once it opens its files as the others do.
-files_awaiting_the_sound_loader=(dat/se/hit.wav dat/bgm/menu.ogg)
+files=(dat/image/bg/loading.png dat/image/bg/menu.png dat/image/chara/nezumi.png dat/movie/logo.wmv
+       dat/se/hit.wav dat/bgm/menu.ogg)
 
 for file in "${files[@]}"; do
   for ending in wm_close sigterm; do

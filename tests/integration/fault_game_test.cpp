@@ -317,14 +317,6 @@ bool HoldWriter(const fs::path& fifo, const std::string& bytes) {
   return wrote >= 0;  // fd stays open for the whole run
 }
 
-// Effects and tracks are read by their own loader. Until it opens them as the
-// other loaders do and fails cleanly when memory runs out, the runs that need
-// that leave them out: the table's rows for them, and the run under a memory limit.
-bool AwaitsTheSoundLoader(const fs::path& file) {
-  const std::string path = file.string();
-  return path.rfind("dat/se/", 0) == 0 || path.rfind("dat/bgm/", 0) == 0;
-}
-
 class FaultFileKindTest : public FaultGameTest, public ::testing::WithParamInterface<int> {};
 
 // Every data file in turn replaced by each kind of thing that is not a regular
@@ -332,7 +324,6 @@ class FaultFileKindTest : public FaultGameTest, public ::testing::WithParamInter
 TEST_P(FaultFileKindTest, OneDataFileIsNotARegularFile) {
   const std::vector<fs::path> files = DataFiles();
   for (size_t i = size_t(GetParam()); i < files.size(); i += kShards) {
-    if (AwaitsTheSoundLoader(files[i])) continue;
     for (Kind kind : {Kind::FifoWithoutWriter, Kind::FifoWithWriter, Kind::Folder, Kind::LinkToDevZero,
                       Kind::Socket}) {
       SCOPED_TRACE(files[i].string() + " as " + NameOf(kind));
@@ -431,8 +422,6 @@ TEST_F(FaultGameTest, AllocationsFailUnderAMemoryLimit) {
   constexpr size_t kHeadroom = size_t(200) << 20;  // room for about three huge pictures
   GameFolder folder;
   MakeEveryPictureHuge(folder);
-  for (const fs::path& file : DataFiles())
-    if (AwaitsTheSoundLoader(file)) fs::remove(folder.Path(file.string()));
   int code = RunIn(folder, 6, [&] {
     const rlimit limit{StatusBytes("VmSize:") + kHeadroom, RLIM_INFINITY};
     return setrlimit(RLIMIT_AS, &limit) == 0;
