@@ -37,16 +37,8 @@
 
 #include "platform/decode_budget.h"
 #include "tests/integration/fault_support.h"
+#include "tests/support/sanitizer.h"
 
-// The sanitizer build reserves terabytes of address space for its shadow, so
-// no address-space limit can be set under it.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLBY_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLBY_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 

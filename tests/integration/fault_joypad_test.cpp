@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/integration/fault_support.h"
+#include "tests/integration/virtual_pads.h"
 
 namespace {
 
@@ -43,19 +44,13 @@ Direction Opposite(Direction d) { return d == Left ? Right : Left; }
 
 // ---- Virtual joypads ------------------------------------------------------------
 
-// A pad with two axes, twelve buttons and one hat, as plugged in.
 SDL_Joystick* PlugIn() {
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
-  EXPECT_GE(index, 0) << SDL_GetError();
-  return index < 0 ? nullptr : SDL_JoystickOpen(index);
+  SDL_Joystick* pad = virtual_pads::PlugIn();
+  EXPECT_NE(pad, nullptr) << SDL_GetError();
+  return pad;
 }
 
-void PullOut(SDL_Joystick* pad) {
-  const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
-  SDL_JoystickClose(pad);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i)
-    if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-}
+using virtual_pads::PullOut;
 
 void Hold(SDL_Joystick* pad, Direction d) {
   SDL_JoystickSetVirtualHat(pad, 0, d == Left ? SDL_HAT_LEFT : SDL_HAT_RIGHT);

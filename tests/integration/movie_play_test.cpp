@@ -20,16 +20,9 @@
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/support/sanitizer.h"
 #include "tools/datagen/movie_encoder.h"
 
-// The sanitizer build reserves terabytes of address space for its shadow.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLBY_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLBY_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 

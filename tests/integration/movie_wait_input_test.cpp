@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/integration/virtual_pads.h"
 #include "tools/datagen/movie_encoder.h"
 
 namespace {
@@ -64,18 +65,14 @@ class BlockingInputTest : public ::testing::Test {
     fs::create_directories(dir_);
     platform_testing::SetHeadless(true);
     ASSERT_EQ(DxLib_Init(), 0);
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    watch_.pad = SDL_JoystickOpen(index);
+    watch_.pad = virtual_pads::PlugIn();
+    ASSERT_NE(watch_.pad, nullptr) << SDL_GetError();
     ProcessMessage();
     SDL_AddEventWatch(WatchPad, &watch_);
   }
   void TearDown() override {
     SDL_DelEventWatch(WatchPad, &watch_);
-    const SDL_JoystickID id = SDL_JoystickInstanceID(watch_.pad);
-    SDL_JoystickClose(watch_.pad);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    virtual_pads::PullOut(watch_.pad);
     DxLib_End();
     fs::remove_all(dir_);
   }

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/integration/virtual_pads.h"
 
 namespace {
 
@@ -43,20 +44,16 @@ class InputTest : public ::testing::Test {
 
   // A virtual pad with two axes, twelve buttons and one hat, seen by the platform.
   SDL_Joystick* AttachPad() {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
-    EXPECT_GE(index, 0);
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    SDL_Joystick* pad = virtual_pads::PlugIn();
+    EXPECT_NE(pad, nullptr) << SDL_GetError();
     opened_.push_back(pad);
     ProcessMessage();
     return pad;
   }
 
   void DetachPad(SDL_Joystick* pad) {
-    const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
     std::erase(opened_, pad);
-    SDL_JoystickClose(pad);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    virtual_pads::PullOut(pad);
     ProcessMessage();
   }
 

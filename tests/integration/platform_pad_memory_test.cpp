@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing.h"
+#include "tests/integration/virtual_pads.h"
 
 namespace {
 
@@ -36,17 +37,8 @@ void Frame() {
   GetJoypadInputState(2);
 }
 
-SDL_Joystick* PlugIn() {
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
-  return index < 0 ? nullptr : SDL_JoystickOpen(index);
-}
-
-void PullOut(SDL_Joystick* pad) {
-  const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
-  SDL_JoystickClose(pad);
-  for (int i = 0; i < SDL_NumJoysticks(); ++i)
-    if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-}
+using virtual_pads::PlugIn;
+using virtual_pads::PullOut;
 
 class PadMemoryTest : public ::testing::Test {
  protected:

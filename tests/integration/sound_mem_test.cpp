@@ -25,6 +25,7 @@
 #include "platform/sound_decode.h"
 #include "platform/testing.h"
 #include "tests/integration/sound_fixtures.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ long VmSizeKb() {
 // the sound is silent and the program goes on; with the memory back, the same
 // file loads. Run in a child, which alone takes the limit.
 TEST_F(SoundTest, AnAllocationThatFailsInADecoderIsAFailedLoad) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QUILLBY_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no address-space limit fits it";
 #endif
   const std::string big = Write("big.wav", MakeWav({1, 8000, 8, 2900000}));  // over 60 MB decoded
