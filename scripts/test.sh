@@ -16,7 +16,8 @@ bash scripts/package_test.sh build
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLBY_SANITIZE=ON \
       -DQUILLBY_GENERATE_DATA=OFF -DQUILLBY_STAGE=OFF -DQUILLBY_BENCH=OFF -DQUILLBY_STAGE_DIR="$PWD/build/game" >/dev/null
 cmake --build build-sanitize --target all
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# handle_abort: an abort raised outside the sanitizers (a C library check) still prints its stack.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:handle_abort=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 # The libFuzzer targets, a minute each and all at once; scripts/fuzz.sh SECONDS runs them longer.
