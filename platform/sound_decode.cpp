@@ -534,7 +534,7 @@ bool DecodeSoundFile(const char* path, int outputRate, DecodedSound& out) {
 bool StartSoundLoad(const char* path, int outputRate, SoundLoad* out) {
   try {
     return path && StartLoad(path, outputRate, out);
-  } catch (const std::exception&) {  // no memory, or no thread to decode on
+  } catch (const std::exception&) {  // no memory for the load or its queued decode
     *out = SoundLoad();
     return false;
   }
